@@ -6,13 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+# A build folder of its own without the tests: only the two programs it runs are built.
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAK_BUILD_TESTS=OFF >/dev/null
+cmake --build build-run -j"$(nproc)" --target zak-manager zak-sim
 
 if [ "${1:-}" = "--no-sim" ]; then
   shift
-  exec ./build/bin/zak-manager "$@"
+  exec ./build-run/bin/zak-manager "$@"
 fi
 # The simulated unit answers at the speed of a real 2400 Bd line and ends with the window.
-exec ./build/bin/zak-sim --keys tools/sim/sample.ZAK --comments --comment-length 20 --baud 2400 \
-  -- ./build/bin/zak-manager "$@"
+exec ./build-run/bin/zak-sim --keys tools/sim/sample.ZAK --comments --comment-length 20 \
+  --baud 2400 -- ./build-run/bin/zak-manager "$@"
