@@ -55,17 +55,17 @@ std::string decodeValue(std::string_view raw) {
     return std::string(v.substr(0, IniFile::MaxValueLength));
 }
 
-// What is written for a value so that decodeValue gives it back, blanks at its ends
-// apart: one line, and one more pair of quotation marks around a quoted text.
+// What is written for a value so that decodeValue gives it back: one line, and between
+// quotation marks when reading would otherwise take blanks off its ends or a pair of
+// quotation marks off a quoted text.
 std::string encodeValue(std::string_view value) {
     std::string raw(value);
     for (char& c : raw) {
         if (c == '\r' || c == '\n' || c == '\0')
             c = ' ';
     }
-    const std::string_view core = trim(raw);
-    if (isQuoted(core))
-        return "\"" + std::string(core) + "\"";
+    if (trim(raw).size() != raw.size() || isQuoted(raw))
+        return "\"" + raw + "\"";
     return raw;
 }
 
@@ -75,7 +75,8 @@ struct Line {
     LineKind kind = LineKind::Other;
     std::size_t next = 0;  // start of the following line
     std::size_t nameBegin = 0, nameEnd = 0;
-    std::size_t valueBegin = 0, valueEnd = 0;  // key lines: the value, trimmed
+    std::size_t valueBegin = 0;  // key lines: the value from its first non-blank
+    std::size_t contentEnd = 0;  // where the line end starts
 };
 
 std::size_t skipBlanks(std::string_view t, std::size_t i, std::size_t end) {
@@ -97,6 +98,7 @@ Line scanLine(std::string_view t, std::size_t pos) {
     if (end == std::string_view::npos)
         end = t.size();
     line.next = end;
+    line.contentEnd = end;
     if (line.next < t.size()) {
         line.next += (t[end] == '\r' && end + 1 < t.size() && t[end + 1] == '\n') ? 2 : 1;
     }
@@ -120,7 +122,6 @@ Line scanLine(std::string_view t, std::size_t pos) {
     line.nameBegin = first;
     line.nameEnd = backBlanks(t, first, eq);
     line.valueBegin = skipBlanks(t, eq + 1, end);
-    line.valueEnd = backBlanks(t, line.valueBegin, end);
     return line;
 }
 
@@ -145,26 +146,34 @@ IniFile::IniFile(std::string text) : text_(std::move(text)) {
     if (t.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         start_ = ByteOrderMark.size();
     Section* current = nullptr;
-    for (std::size_t pos = start_; pos < t.size();) {
+    std::string currentName;
+    std::size_t number = 1;
+    for (std::size_t pos = start_; pos < t.size(); ++number) {
         const Line line = scanLine(t, pos);
         if (line.kind == LineKind::Section) {
             current = nullptr;
-            const std::string key =
-                lowerAscii(t.substr(line.nameBegin, line.nameEnd - line.nameBegin));
+            currentName = std::string(t.substr(line.nameBegin, line.nameEnd - line.nameBegin));
             // Only the first section of a name is read or written; the others are kept
             // as text and nothing more.
-            if (sectionIndex_.emplace(key, sections_.size()).second) {
+            if (sectionIndex_.emplace(lowerAscii(currentName), sections_.size()).second) {
                 Section s;
                 s.insertAt = line.next;
+                s.line = number;
                 sections_.push_back(std::move(s));
                 current = &sections_.back();
+            } else {
+                hidden_.push_back({currentName, {}, number});
             }
         } else if (line.kind == LineKind::Key && current) {
-            // One pass indexes every key; the first of a name counts.
+            // One pass indexes every key; the first of a name counts. The value runs to
+            // the end of the line, so that a new one replaces its trailing blanks too.
             current->insertAt = line.next;
-            current->keys.emplace(
-                lowerAscii(t.substr(line.nameBegin, line.nameEnd - line.nameBegin)),
-                Span{line.valueBegin, line.valueEnd});
+            const std::string_view name = t.substr(line.nameBegin, line.nameEnd - line.nameBegin);
+            if (!current->keys
+                     .emplace(lowerAscii(name), Span{line.valueBegin, line.contentEnd, number})
+                     .second) {
+                hidden_.push_back({currentName, std::string(name), number});
+            }
         }
         pos = line.next;
     }
@@ -211,6 +220,16 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     if (!raw)
         return std::nullopt;
     return decodeValue(*raw);
+}
+
+std::size_t IniFile::line(std::string_view section, std::string_view key) const {
+    const Section* s = findSection(section);
+    if (!s || s->added)
+        return 0;
+    if (key.empty())
+        return s->line;
+    const auto span = findOriginalKey(*s, key);
+    return span ? span->line : 0;
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,

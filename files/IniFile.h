@@ -30,7 +30,8 @@ namespace zak {
 //   mark (" or ') loses that one pair. At most MaxValueLength characters are returned.
 // Any bytes are accepted, a zero byte included; nothing is rejected.
 //
-// Writing: setValue replaces the value of the key in the first section of that name,
+// Writing: setValue replaces the value of the key in the first section of that name
+// (everything after the '=' up to the line end; blanks before the value stay),
 // adds a missing key after the last key of its section (right after the section's
 // line when it has none) and a missing section at the end of the text. New lines end
 // in CR LF. bytes() gives the updated text; every byte that no call replaced is kept.
@@ -54,15 +55,31 @@ class IniFile {
     int readInteger(std::string_view section, std::string_view key, int fallback) const;
 
     // Sets a value. CR, LF and zero bytes in it become blanks, so that every value
-    // stays one line and cannot plant a key of its own. A value whose trimmed text is
-    // enclosed in a pair of quotation marks is written inside one more pair of double
-    // quotation marks, so that reading gives it back with its own pair.
+    // stays one line and cannot plant a key of its own. A value that begins or ends
+    // with a blank, or is enclosed in a pair of quotation marks, is written inside a
+    // pair of double quotation marks, so that reading gives it back as it was.
     // Section and key names must hold no line end; a key name no '=' and a section
     // name no ']', and neither may start with a blank, ';' or '['.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
 
     // The text with every value set so far.
     std::string bytes() const;
+
+    // Does the text start with a UTF-8 byte order mark?
+    bool hasByteOrderMark() const { return start_ > 0; }
+
+    // The line (counted from 1, the byte order mark aside) of a key of the original
+    // text, or of the section's own line when key is empty; 0 when it is not there.
+    std::size_t line(std::string_view section, std::string_view key = {}) const;
+
+    // A section, or a key within a read section, whose name an earlier one already had:
+    // the first one counts, so this one is never read. key is empty for a section.
+    struct Hidden {
+        std::string section;
+        std::string key;
+        std::size_t line = 0;
+    };
+    const std::vector<Hidden>& hidden() const { return hidden_; }
 
     // An integer value: decimal with an optional sign; hexadecimal after "$", or after
     // "0x" / "0X" when the value has more than two characters. Nothing else may follow
@@ -73,6 +90,7 @@ class IniFile {
     struct Span {
         std::size_t begin = 0;
         std::size_t end = 0;
+        std::size_t line = 0;
     };
     struct AddedKey {
         std::string name;
@@ -82,6 +100,7 @@ class IniFile {
         std::string name;          // as given, for sections added by setValue
         bool added = false;        // not in the original text
         std::size_t insertAt = 0;  // where new keys go: after the last key line
+        std::size_t line = 0;      // of its '[' line in the original text
         // Lower-case key name -> value span of its first line in the original text.
         std::unordered_map<std::string, Span> keys;
         std::vector<AddedKey> addedKeys;
@@ -102,6 +121,7 @@ class IniFile {
     std::vector<Section> sections_;
     std::unordered_map<std::string, std::size_t> sectionIndex_;  // lower-case name -> index
     std::unordered_map<std::size_t, Replacement> replaced_;      // value start -> new value
+    std::vector<Hidden> hidden_;
 };
 
 }  // namespace zak

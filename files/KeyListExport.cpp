@@ -1,6 +1,7 @@
 #include "KeyListExport.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "Cp1250.h"
@@ -24,22 +25,25 @@ std::string toUtf8(const std::string& text, int key, const char* what) {
     return std::move(c.text);
 }
 
-std::vector<ExportedKey> exportedKeys(const KeyTable& t) {
+std::vector<ExportedKey> exportedKeys(const KeyTable& t, bool utf8 = true) {
     std::vector<ExportedKey> keys;
     for (int k = 1; k <= std::min<int>(t.PocetKlicu, MaxKlicu); ++k) {
         const TKlic& klic = t.klic(k);
         ExportedKey e;
         e.number = k;
-        e.id = toUtf8(klic.ID, k, "ID");
-        e.comment = toUtf8(klic.Komentar, k, "comment");
+        e.id = utf8 ? toUtf8(klic.ID, k, "ID") : klic.ID;
+        e.comment = utf8 ? toUtf8(klic.Komentar, k, "comment") : klic.Komentar;
         e.floors = CislaPater(klic);
         keys.push_back(std::move(e));
     }
     return keys;
 }
 
-std::string csvField(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos)
+std::string csvField(const std::string& text, char delimiter) {
+    const std::string s = CsvCellText(text);
+    const bool blankEnd = !s.empty() && (s.front() == ' ' || s.back() == ' ' || s.front() == '\t' ||
+                                         s.back() == '\t');
+    if (!blankEnd && s.find_first_of(std::string("\"\r\n") + delimiter) == std::string::npos)
         return s;
     std::string quoted = "\"";
     for (const char c : s) {
@@ -62,11 +66,22 @@ std::string joined(const std::vector<int>& numbers, const char* separator) {
 
 }  // namespace
 
-std::string KeysToCsv(const KeyTable& t) {
-    std::string out = "number,ID,comment,floors\r\n";
-    for (const ExportedKey& k : exportedKeys(t)) {
-        out += std::to_string(k.number) + "," + csvField(k.id) + "," + csvField(k.comment) + "," +
-               joined(k.floors, " ") + "\r\n";
+bool StartsLikeAFormula(std::string_view cell) {
+    std::size_t i = cell.find_first_not_of('\'');
+    return i != std::string_view::npos &&
+           std::string_view("=+-@\t\r").find(cell[i]) != std::string_view::npos;
+}
+
+std::string CsvCellText(const std::string& text) {
+    return StartsLikeAFormula(text) ? "'" + text : text;
+}
+
+std::string KeysToCsv(const KeyTable& t, const CsvForm& form) {
+    const std::string d(1, form.delimiter);
+    std::string out = "number" + d + "ID" + d + "comment" + d + "floors\r\n";
+    for (const ExportedKey& k : exportedKeys(t, !form.windows1250)) {
+        out += std::to_string(k.number) + d + csvField(k.id, form.delimiter) + d +
+               csvField(k.comment, form.delimiter) + d + joined(k.floors, " ") + "\r\n";
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "KeyTable.h"
 
@@ -20,11 +21,27 @@ class KeyExportError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How a CSV file is written: its field delimiter (',' or ';', which spreadsheets with a
+// decimal comma expect) and its encoding (UTF-8, or Windows-1250 as the key table holds
+// the texts, which takes every byte and never throws).
+struct CsvForm {
+    char delimiter = ',';
+    bool windows1250 = false;
+};
+
 // RFC 4180 CSV with CR LF line ends: the header row "number,ID,comment,floors", then
 // one row per key; floors are the floor numbers in ascending order separated by blanks
-// ("1 5 24", empty for none). A field holding a comma, a quotation mark or a line end
-// is quoted, its quotation marks doubled. No byte order mark. Throws KeyExportError.
-std::string KeysToCsv(const KeyTable& t);
+// ("1 5 24", empty for none). Each text goes through CsvCellText, so a spreadsheet does
+// not take it for a formula. A field holding the delimiter, a quotation mark or a line
+// end, or beginning or ending with a blank or a tab, is quoted, its quotation marks
+// doubled. No byte order mark. Throws KeyExportError.
+std::string KeysToCsv(const KeyTable& t, const CsvForm& form = {});
+
+// Does a cell start as a spreadsheet formula does: with '=', '+', '-', '@', a tab or a
+// CR, after any number of apostrophes? Such a text is written with one apostrophe more
+// in front (CsvCellText), and reading takes exactly that one off again.
+bool StartsLikeAFormula(std::string_view cell);
+std::string CsvCellText(const std::string& text);
 
 // A JSON array with one object per key and line:
 //   {"number": 1, "id": "0A1B2C3D4E5F60", "comment": "Kancelář", "floors": [1, 5, 24]}

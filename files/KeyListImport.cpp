@@ -7,6 +7,7 @@
 #include "Cp1250.h"
 #include "HexDigit.h"
 #include "IniFile.h"
+#include "KeyListExport.h"
 
 namespace zak {
 
@@ -169,9 +170,16 @@ struct ReadKey {
     TKlic klic;
 };
 
+// A cell as it was before the export put an apostrophe in front of it.
+std::string_view cellText(std::string_view cell) {
+    if (!cell.empty() && cell.front() == '\'' && StartsLikeAFormula(cell))
+        cell.remove_prefix(1);
+    return cell;
+}
+
 class RowChecker {
   public:
-    explicit RowChecker(std::vector<KeyListError>& errors) : errors_(errors) {}
+    RowChecker(std::vector<KeyListError>& errors, bool utf8) : errors_(errors), utf8_(utf8) {}
 
     // Reads one row into key; false when the row is refused.
     bool read(const Row& row, ReadKey& key) {
@@ -182,10 +190,10 @@ class RowChecker {
                  ")");
             return false;
         }
-        number(row.fields[0], key);
-        id(row.fields[1], key.klic);
-        comment(row.fields[2], key.klic);
-        floors(row.fields[3], key.klic);
+        number(cellText(row.fields[0]), key);
+        id(cellText(row.fields[1]), key.klic);
+        comment(cellText(row.fields[2]), key.klic);
+        floors(cellText(row.fields[3]), key.klic);
         return errors_.size() == before;
     }
 
@@ -220,6 +228,11 @@ class RowChecker {
         }
         klic.Kod = ID2Kod(std::string(s)).Kod;
         klic.ID = Kod2ID(klic.Kod);
+        const auto [first, added] = idLines_.emplace(klic.ID, line_);
+        if (!added) {
+            fail("ID " + klic.ID + " is used again (first on line " +
+                 std::to_string(first->second) + ")");
+        }
     }
 
     void comment(std::string_view field, TKlic& klic) {
@@ -227,7 +240,7 @@ class RowChecker {
             fail("comment holds a line break or a zero byte, which a key list file cannot keep");
             return;
         }
-        TextConversion c = Utf8ToCp1250(field);
+        TextConversion c = utf8_ ? Utf8ToCp1250(field) : TextConversion{std::string(field), {}};
         if (!c.ok()) {
             fail("comment " + c.error);
             return;
@@ -259,7 +272,9 @@ class RowChecker {
     }
 
     std::vector<KeyListError>& errors_;
-    std::map<int, int> lines_;  // key number -> the line that gave it
+    bool utf8_;
+    std::map<int, int> lines_;            // key number -> the line that gave it
+    std::map<std::string, int> idLines_;  // ID -> the line that gave it
     int line_ = 0;
 };
 
@@ -286,12 +301,34 @@ char separatorOf(std::string_view text) {
                : ',';
 }
 
+// Is the text valid UTF-8? A Windows-1250 text with letters beyond ASCII hardly ever is.
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i++]);
+        const std::size_t follow = lead < 0x80                      ? 0
+                                   : (lead >= 0xC2 && lead <= 0xDF) ? 1
+                                   : (lead & 0xF0) == 0xE0          ? 2
+                                   : (lead >= 0xF0 && lead <= 0xF4) ? 3
+                                                                    : 4;
+        if (follow == 4 || text.size() - i < follow)
+            return false;
+        for (std::size_t k = 0; k < follow; ++k) {
+            if ((static_cast<unsigned char>(text[i++]) & 0xC0) != 0x80)
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-std::vector<KeyListError> CsvToKeys(const std::string& utf8Csv, KeyTable& t) {
-    std::string_view text = utf8Csv;
+std::vector<KeyListError> CsvToKeys(const std::string& csv, KeyTable& t) {
+    std::string_view text = csv;
+    bool utf8 = true;
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         text.remove_prefix(ByteOrderMark.size());
+    else
+        utf8 = isUtf8(text);
 
     std::vector<KeyListError> errors;
     CsvReader reader(text, separatorOf(text));
@@ -308,7 +345,7 @@ std::vector<KeyListError> CsvToKeys(const std::string& utf8Csv, KeyTable& t) {
     }
 
     std::vector<ReadKey> keys;
-    RowChecker checker(errors);
+    RowChecker checker(errors, utf8);
     int rows = 0;
     while (reader.next(row, errors)) {
         if (isEmptyLine(row))

@@ -40,6 +40,8 @@ const OptionDefinition Options[] = {
     {"no-verify", 0, false, " write "},
     {"add-to", 0, true, " last-key "},
     {"csv", 0, false, " export "},
+    {"delimiter", 0, true, " export "},
+    {"encoding", 0, true, " export "},
 };
 
 struct OperandCount {

@@ -1,5 +1,5 @@
-// zakctl import: a key list file from CSV in UTF-8, as export writes it or a spreadsheet
-// saves it. Every row is checked; a file with any fault is refused whole.
+// zakctl import: a key list file from CSV, as export writes it or a spreadsheet saves it.
+// Every row is checked; a file with any fault is refused whole.
 #include "Commands.h"
 #include "CtlError.h"
 #include "KeyListImport.h"
@@ -20,15 +20,26 @@ int RunImport(const Context& c) {
         for (const KeyListError& e : errors)
             Message(csv + ": " + e.text());
         throw CtlError(ExitStatus::FileFailed, "nothing imported: " + csv + " has " +
-                                                   std::to_string(errors.size()) + " faults");
+                                                   std::to_string(errors.size()) +
+                                                   (errors.size() == 1 ? " fault" : " faults"));
     }
-    SaveKeyList(*output, *keys);
+    WriteKeyList(*output, *keys);
+    const int n = keys->PocetKlicu;
+    if (n == 0)
+        Message(csv + " holds no keys: " + *output +
+                " is an empty list, and writing it would "
+                "empty a unit");
     if (c.json) {
-        Result("{\"file\": " + JsonString(*output) +
-               ", \"keys\": " + std::to_string(keys->PocetKlicu) + "}");
+        Result("{\"file\": " + JsonString(*output) + ", \"keys\": " + std::to_string(n) + "}");
     } else {
-        Result("imported " + std::to_string(keys->PocetKlicu) + " keys from " + csv + " into " +
-               *output);
+        const std::string summary = "imported " + std::to_string(n) +
+                                    (n == 1 ? " key from " : " keys from ") + csv + " into " +
+                                    *output;
+        // Standard output carries the file itself.
+        if (*output == StandardStream)
+            Message(summary);
+        else
+            Result(summary);
     }
     return 0;
 }

@@ -19,7 +19,7 @@ int RunRead(const Context& c) {
         CheckCanWrite(*image);
     // Nothing is written until the whole unit has been read.
     const auto unit = ReadUnit(c, port, limit);
-    SaveKeyList(output, *unit->keys);
+    WriteKeyList(output, *unit->keys);
     if (image)
         SaveImage(*image, unit->image);
 
@@ -36,8 +36,13 @@ int RunRead(const Context& c) {
     std::string comments = k.UkladatKomentare
                                ? "comments of " + std::to_string(k.DelkaKomentare) + " bytes"
                                : "no comments";
-    Result("read " + std::to_string(k.PocetKlicu) + " keys (" + comments + ") from " +
-           DescribePort(port) + " into " + output);
+    const std::string summary = "read " + std::to_string(k.PocetKlicu) + " keys (" + comments +
+                                ") from " + DescribePort(port) + " into " + output;
+    // Standard output carries the key list itself.
+    if (output == StandardStream)
+        Message(summary);
+    else
+        Result(summary);
     if (unit->headCount > k.PocetKlicu) {
         c.Note("the unit's head names " + std::to_string(unit->headCount) + " keys; " +
                std::to_string(k.PocetKlicu) + " were read (--limit, or what fits)");

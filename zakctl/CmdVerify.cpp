@@ -21,7 +21,7 @@ int RunVerify(const Context& c) {
     const std::string file = c.args.operands[0];
     const std::string port = c.Port();
     auto keys = std::make_unique<KeyTable>();
-    LoadKeyList(file, *keys);
+    LoadSoundKeyList(file, *keys);
     ApplyCommentOptions(c, *keys, file);
     // The file as the unit would hold it: converted to an image and back.
     MemoryImage image;

@@ -29,7 +29,7 @@ int RunWrite(const Context& c) {
     if (c.args.has("backup") && c.args.has("no-backup"))
         throw CtlError(ExitStatus::Usage, "give --backup FILE or --no-backup, not both");
     auto keys = std::make_unique<KeyTable>();
-    LoadKeyList(file, *keys);
+    LoadSoundKeyList(file, *keys);
     ApplyCommentOptions(c, *keys, file);
     MemoryImage image;
     Keys2Mem(*keys, image);

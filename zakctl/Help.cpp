@@ -81,14 +81,21 @@ const CommandText Commands[] = {
      "comment (comments of a unit that stores none are not compared). Exit status 1 when\n"
      "they differ.\n"},
     {"export",
-     "Usage: zakctl export FILE.ZAK [--csv | --json] [-o FILE]\n"
+     "Usage: zakctl export FILE.ZAK [--csv | --json] [-o FILE] [--delimiter ';']\n"
+     "                    [--encoding windows-1250]\n"
      "Writes the key list as CSV (default) or JSON, in UTF-8, for spreadsheets: number,\n"
-     "ID, comment and floors; to standard output unless -o is given.\n"},
+     "ID, comment and floors; to standard output unless -o is given. A cell that a\n"
+     "spreadsheet would take for a formula (=, +, -, @) gets an apostrophe in front,\n"
+     "which import takes off again.\n"
+     "  --delimiter ';'            fields separated by ';' (spreadsheets with a decimal comma)\n"
+     "  --encoding windows-1250    CSV in Windows-1250 instead of UTF-8\n"},
     {"import",
      "Usage: zakctl import FILE.csv -o FILE.ZAK\n"
-     "Makes a key list file from a CSV file in UTF-8 (as export writes it). Characters\n"
-     "that Windows-1250 cannot hold, IDs that are not hex and malformed lines are refused\n"
-     "with their line number; nothing is written then.\n"},
+     "Makes a key list file from a CSV file (as export writes it), replacing FILE.ZAK\n"
+     "whole. The delimiter (',' or ';') comes from the header line; the encoding is UTF-8\n"
+     "with a byte order mark or when the file is valid UTF-8, else Windows-1250. Characters\n"
+     "that Windows-1250 cannot hold, IDs that are not hex, an ID used twice and malformed\n"
+     "lines are refused with their line number; nothing is written then.\n"},
 };
 
 bool talksToUnit(const std::string& command) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -10,6 +12,8 @@
 #include "DiskFile.h"
 #include "IniFile.h"
 #include "KeyListFile.h"
+#include "Output.h"
+#include "SoundKeyList.h"
 
 namespace zak::ctl {
 
@@ -23,9 +27,33 @@ std::string reason(int error) {
     return error == EFBIG ? "too large" : std::strerror(error);
 }
 
+// Standard input, read whole, for the file operand "-".
+std::string readStandardInput() {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+        bytes.append(buffer, n);
+        if (bytes.size() > MaxVelikostSouboru)
+            throw fileError("cannot read standard input: too large");
+        if (n < sizeof buffer) {
+            if (std::ferror(stdin))
+                throw fileError(std::string("cannot read standard input: ") + std::strerror(errno));
+            return bytes;
+        }
+    }
+}
+
+// How a file is named in messages.
+std::string shownName(const std::string& path) {
+    return path == StandardStream ? "(standard input)" : path;
+}
+
 }  // namespace
 
 std::string ReadBytes(const std::string& path) {
+    if (path == StandardStream)
+        return readStandardInput();
     FileContents contents = readWholeFile(path, MaxVelikostSouboru);
     if (contents.status == FileContents::Status::Missing)
         throw fileError("cannot read " + path + ": no such file");
@@ -35,7 +63,11 @@ std::string ReadBytes(const std::string& path) {
 }
 
 void LoadKeyList(const std::string& path, KeyTable& keys) {
-    const IniFile ini(ReadBytes(path));
+    std::string bytes = ReadBytes(path);
+    if (const auto fault = TextOfKeyListFile(bytes))
+        throw fileError(shownName(path) + ":" + std::to_string(fault->line) + ": " +
+                        fault->message);
+    const IniFile ini(std::move(bytes));
     const std::optional<std::string> count = ini.value("Obecne", "PocetKlicu");
     if (!count)
         throw fileError(path + " is not a key list file: it has no [Obecne] PocetKlicu");
@@ -55,12 +87,36 @@ void LoadKeyList(const std::string& path, KeyTable& keys) {
     NactiSeznam(ini, keys);
 }
 
+void LoadSoundKeyList(const std::string& path, KeyTable& keys) {
+    const SoundKeyList read = ReadSoundKeyList(ReadBytes(path), keys);
+    const std::string name = shownName(path);
+    for (const KeyListError& note : read.notes)
+        Message(name + ":" + std::to_string(note.line) + ": " + note.message);
+    if (read.faults.empty())
+        return;
+    for (const KeyListError& fault : read.faults)
+        Message(name + ":" + std::to_string(fault.line) + ": " + fault.message);
+    const std::size_t n = read.faults.size();
+    throw fileError(name + " is not a sound key list (" + std::to_string(n) + " fault" +
+                    (n == 1 ? "" : "s") + "); nothing was sent");
+}
+
 void SaveKeyList(const std::string& path, const KeyTable& keys) {
     if (const auto error = UlozSeznamKlicu(path, keys))
         throw fileError(*error);
 }
 
+void WriteKeyList(const std::string& path, const KeyTable& keys) {
+    SaveBytes(path, NewKeyListFile(keys));
+}
+
 void SaveBytes(const std::string& path, const std::string& bytes) {
+    if (path == StandardStream) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+            std::fflush(stdout) != 0)
+            throw fileError("cannot write to standard output");
+        return;
+    }
     if (const int error = replaceFile(path, bytes))
         throw fileError("cannot write " + path + ": " + std::strerror(error));
 }
@@ -70,6 +126,8 @@ void SaveImage(const std::string& path, const MemoryImage& image) {
 }
 
 void CheckCanWrite(const std::string& path) {
+    if (path == StandardStream)
+        return;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
