@@ -105,8 +105,9 @@ class Checker {
                                  "] (is the file cut off?)");
             return;
         }
+        std::string missingNames;
         const auto missing = [&](const std::string& name) {
-            fault(sectionLine, "[" + section + "] has no " + name + " (is the file cut off?)");
+            missingNames += (missingNames.empty() ? "" : ", ") + name;
         };
         if (const auto id = ini_.value(section, "ID")) {
             const std::size_t line = ini_.line(section, "ID");
@@ -129,6 +130,9 @@ class Checker {
             else if (*v != "0" && *v != "1")
                 fault(ini_.line(section, floorName(p)), floorName(p) + "=" + *v + " is not 0 or 1");
         }
+        if (!missingNames.empty())
+            fault(sectionLine,
+                  "[" + section + "] has no " + missingNames + " (is the file cut off?)");
     }
 
     const IniFile& ini_;

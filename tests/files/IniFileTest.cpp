@@ -182,10 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "[S]\nk=1\n",
                   {{"S", "k", "a\r\nPatro01=1\rb\nc\0d"s}},
                   "[S]\nk=a  Patro01=1 b c d\n"},
-        WriteCase{"a quoted value keeps its quotes",
+        WriteCase{"a quoted value keeps its quotes, and one with blanks at its ends them",
                   "",
-                  {{"S", "k", "\"x\""}, {"S", "j", " 'y' "}},
-                  "[S]\r\nk=\"\"x\"\"\r\nj=\"'y'\"\r\n"},
+                  {{"S", "k", "\"x\""}, {"S", "j", " 'y' "}, {"S", "t", "\tz"}},
+                  "[S]\r\nk=\"\"x\"\"\r\nj=\" 'y' \"\r\nt=\"\tz\"\r\n"},
+        WriteCase{"a new value replaces the old one's trailing blanks too",
+                  "[S]\r\nk=  old   \r\nj=x",
+                  {{"S", "k", "new"}},
+                  "[S]\r\nk=  new\r\nj=x"},
         WriteCase{"an empty value", "[S]\nk=old", {{"S", "k", ""}}, "[S]\nk="}));
 
 // A big section is indexed once: every key of it reads back, and is set, as the rules say.

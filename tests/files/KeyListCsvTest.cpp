@@ -118,6 +118,37 @@ TEST(KeyListCsv, ReadsWhatSpreadsheetsSave) {
     EXPECT_EQ(t->klic(2), key("0A1B2C3D4E5F60", "a, first", {1, 5, 24}));
 }
 
+TEST(KeyListCsv, ATextThatIsNotUtf8IsWindows1250UnlessItHasAByteOrderMark) {
+    const std::string rows = "number;ID;comment;floors\r\n1;;Kancel\xE1\xF8;\r\n";
+    auto t = std::make_unique<KeyTable>();
+    ASSERT_EQ(errorTexts(CsvToKeys(rows, *t)), std::vector<std::string>{});
+    EXPECT_EQ(t->klic(1).Komentar, "Kancel\xE1\xF8");
+    EXPECT_EQ(
+        errorTexts(CsvToKeys("\xEF\xBB\xBF" + rows, *t)),
+        std::vector<std::string>{"line 2: comment is not valid UTF-8 (byte 0xE1 at position 7)"});
+}
+
+TEST(KeyListCsv, ACellThatLooksLikeAFormulaGetsOneApostropheAndLosesItAgain) {
+    auto t = std::make_unique<KeyTable>();
+    const char* comments[] = {"=1",  "+1",   "-1", "@A", "\tx", "\rx",
+                              "'=1", "''+1", "'x", "'",  "x=1"};
+    for (const char* c : comments)
+        t->klic(PridejKlic(*t)).Komentar = c;
+    const std::string csv = KeysToCsv(*t);
+    EXPECT_NE(csv.find("\r\n1,,'=1,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n8,,'''+1,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n9,,'x,\r\n"), std::string::npos) << csv;
+    auto back = std::make_unique<KeyTable>();
+    // A CR cannot go into a key list file, so that row is refused; the others come back.
+    EXPECT_EQ(errorTexts(CsvToKeys(csv, *back)),
+              std::vector<std::string>{"line 7: comment holds a line break or a zero byte, which "
+                                       "a key list file cannot keep"});
+    t->klic(6).Komentar = "\x01x";
+    ASSERT_EQ(errorTexts(CsvToKeys(KeysToCsv(*t), *back)), std::vector<std::string>{});
+    for (int k = 1; k <= t->PocetKlicu; ++k)
+        EXPECT_EQ(back->klic(k).Komentar, t->klic(k).Komentar) << k;
+}
+
 struct BadCsv {
     const char* what;
     std::string rows;  // after the header line
@@ -160,12 +191,6 @@ TEST(KeyListCsv, RefusesBadRowsNamingTheirLines) {
          "1," + id + ",\xF0\x9F\x94\x91,\n",
          {"line 2: comment has a character that Windows-1250 cannot hold: '\xF0\x9F\x94\x91' "
           "(U+1F511)"}},
-        {"invalid UTF-8",
-         "1," + id + ",ab\xFF,\n",
-         {"line 2: comment is not valid UTF-8 (byte 0xFF at position 3)"}},
-        {"a character cut short",
-         "1," + id + ",ab\xC5,\n",
-         {"line 2: comment is not valid UTF-8 (byte 0xC5 at position 3)"}},
         {"a line break in a comment, and the next row's line",
          "1," + id +
              ",\"two\nlines\",\n"

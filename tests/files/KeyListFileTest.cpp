@@ -162,7 +162,6 @@ TEST_F(KeyListFile, SaveThenLoadReproducesEveryKey) {
     auto loaded = table();
     EXPECT_EQ(NactiSeznamKlicu(path, *loaded), MaxKlicu);
 
-    t->klic(3).Komentar = "blanks around";  // the one thing a key list file does not keep
     for (int k = 1; k <= MaxKlicu; ++k)
         ASSERT_EQ(loaded->klic(k), t->klic(k)) << "key " << k;
 }

@@ -47,8 +47,13 @@ struct BadInput {
 
 TEST_F(ZakctlTest, BadInputIsRefusedWithAMessageAndNothingWritten) {
     std::string many = "[Obecne]\r\nPocetKlicu=900\r\n";
-    for (int k = 1; k <= 900; ++k)
-        many += "[" + SekceKlice(k) + "]\r\nID=0000000000000" + std::to_string(k % 10) + "\r\n";
+    for (int k = 1; k <= 900; ++k) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%014d", k);
+        many += "[" + SekceKlice(k) + "]\r\nID=" + id + "\r\nKomentar=\r\n";
+        for (int p = 1; p <= PocetPater; ++p)
+            many += std::string("Patro") + (p < 10 ? "0" : "") + std::to_string(p) + "=0\r\n";
+    }
     const BadInput cases[] = {
         {"no command", {}, nullptr, 2, "no command given"},
         {"unknown command", {"erase"}, nullptr, 2, "unknown command erase"},
@@ -105,7 +110,7 @@ TEST_F(ZakctlTest, BadInputIsRefusedWithAMessageAndNothingWritten) {
          {"write", "--port", "COM1", "FILE"},
          "[Obecne]\nPocetKlicu=2\n[Klic0001]\nID=0A\n",
          5,
-         "has no section [Klic0002]"},
+         "PocetKlicu=2, but there is no [Klic0002]"},
         {"more keys than fit with comments",
          {"write", "--port", "COM1", "FILE", "--comments"},
          many.c_str(),

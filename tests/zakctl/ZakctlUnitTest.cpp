@@ -46,8 +46,8 @@ TEST_F(ZakctlTest, ReadWritesTheKeyListAndTheImageAsTheUnitHoldsThem) {
     EXPECT_EQ(readBytes(dir.file("unit.bin")), ImageOf(*stored));
     const auto read = Load(dir.file("unit.ZAK"));
     ExpectSameKeys(*stored, *read);
-    // The unit's comments, byte for byte (the key list file drops the blanks that fill them).
-    EXPECT_EQ(read->klic(1).Komentar, stored->klic(1).Komentar);
+    // The unit's comments, byte for byte, with the blanks that fill them.
+    EXPECT_EQ(read->klic(1).Komentar, stored->klic(1).Komentar + "    ");
 }
 
 TEST_F(ZakctlTest, AProgressBarIsDrawnOnlyOnATerminalAndNotWithQuiet) {
