@@ -21,11 +21,15 @@ void TForm1::LoadButtonClick() {
         return;
     // The current keys are discarded before the file is read, whatever it holds.
     ResetAll();
-    const int pocet = NactiSeznamKlicu(QFile::encodeName(soubor).toStdString(), Klice);
+    std::string chyba;
+    const int pocet = NactiSeznamKlicu(QFile::encodeName(soubor).toStdString(), Klice, &chyba);
     ukazPocetKlicu();
     modelKlicu()->zobrazRadky(1, pocet);
     Keys2Mem();
     VyberKlic(1);
+    // Only a UTF-8 file with a letter that Windows-1250 cannot hold is refused.
+    if (!chyba.empty())
+        Dotazy->Chyba(QString::fromLocal8Bit(chyba.c_str()));
 }
 
 void TForm1::SaveButtClick() {

@@ -75,7 +75,7 @@ struct Line {
     LineKind kind = LineKind::Other;
     std::size_t next = 0;  // start of the following line
     std::size_t nameBegin = 0, nameEnd = 0;
-    std::size_t valueBegin = 0;  // key lines: the value from its first non-blank
+    std::size_t valueBegin = 0;  // key lines: the value, blanks included, after the '='
     std::size_t contentEnd = 0;  // where the line end starts
 };
 
@@ -121,7 +121,7 @@ Line scanLine(std::string_view t, std::size_t pos) {
     line.kind = LineKind::Key;
     line.nameBegin = first;
     line.nameEnd = backBlanks(t, first, eq);
-    line.valueBegin = skipBlanks(t, eq + 1, end);
+    line.valueBegin = eq + 1;
     return line;
 }
 

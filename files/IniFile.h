@@ -31,7 +31,7 @@ namespace zak {
 // Any bytes are accepted, a zero byte included; nothing is rejected.
 //
 // Writing: setValue replaces the value of the key in the first section of that name
-// (everything after the '=' up to the line end; blanks before the value stay),
+// (everything after the '=' up to the line end, blanks included),
 // adds a missing key after the last key of its section (right after the section's
 // line when it has none) and a missing section at the end of the text. New lines end
 // in CR LF. bytes() gives the updated text; every byte that no call replaced is kept.

@@ -20,6 +20,7 @@ class FilesWindowTest : public QObject {
     void loadResetsSettingsAndShowsKeyOne();
     void cancelledDialogsChangeNothing();
     void failedSaveShowsTheMessageAndKeepsTheFile();
+    void savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8();
     void printsTheListingToPdf();
 
   private:
@@ -149,6 +150,50 @@ void FilesWindowTest::failedSaveShowsTheMessageAndKeepsTheFile() {
     QCOMPARE(obsah(chraneny), pred);
     QVERIFY(!QFile::exists(chybejici));
     QCOMPARE(o.Form.Klice.PocetKlicu, 3);
+}
+
+void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
+    const QString utf8 = cesta("utf8.ZAK");
+    QByteArray text =
+        "\xEF\xBB\xBF[Obecne]\r\nPocetKlicu=1\r\n[Klic0001]\r\nID=0A1B2C3D4E5F60\r\n"
+        "Komentar=  Kancelář   \r\nPatro02=1\r\n";
+    QFile f(utf8);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+
+    Okno o;
+    o.Dialogy->Soubory = {utf8, utf8, utf8};
+    o.Form.Otevt1->trigger();
+    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QCOMPARE(o.Form.Klice.PocetKlicu, 1);
+    QCOMPARE(QByteArray::fromStdString(o.Form.Klice.klic(1).Komentar),
+             QByteArray("Kancel\xE1\xF8"));
+    // The comment as a unit holds it: padded with blanks, and one with a blank in front.
+    o.Form.Klice.klic(1).Komentar = "  Kancel\xE1\xF8   ";
+    o.Form.Uloit1->trigger();
+    const QByteArray prvni = obsah(utf8);
+    o.Form.Uloit1->trigger();
+    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QCOMPARE(obsah(utf8), prvni);
+    QVERIFY(prvni.startsWith("\xEF\xBB\xBF[Obecne]"));
+    QVERIFY2(prvni.contains("Komentar=\"  Kancelář   \"\r\n"), prvni.constData());
+
+    Okno nove;
+    nove.Dialogy->Soubory = {utf8};
+    nove.Form.Otevt1->trigger();
+    QCOMPARE(nove.Form.Klice.klic(1).Komentar, o.Form.Klice.klic(1).Komentar);
+
+    // A letter without a Windows-1250 byte is refused with its line, and no key is loaded.
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.replace("Kancelář", "Señor"));
+    f.close();
+    nove.Dialogy->Soubory = {utf8};
+    nove.Form.Otevt1->trigger();
+    QCOMPARE(nove.Form.Klice.PocetKlicu, 0);
+    QCOMPARE(nove.Dialogy->Chyby,
+             QStringList{utf8 + QString::fromUtf8(":5: the UTF-8 text has a character that "
+                                                  "Windows-1250 cannot hold: 'ñ' (U+00F1)")});
 }
 
 void FilesWindowTest::printsTheListingToPdf() {

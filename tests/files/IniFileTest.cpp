@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"value replaced, every other byte kept",
                   "; head\n\n[A]\nx = old  ; c\r\ny=2\n[B]\nx=3\n",
                   {{"A", "x", "new"}},
-                  "; head\n\n[A]\nx = new\r\ny=2\n[B]\nx=3\n"},
+                  "; head\n\n[A]\nx =new\r\ny=2\n[B]\nx=3\n"},
         WriteCase{"new key after the last key of its section",
                   "[A]\nx=1\n\n;c\n[B]\n",
                   {{"A", "y", "2"}},
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"a new value replaces the old one's trailing blanks too",
                   "[S]\r\nk=  old   \r\nj=x",
                   {{"S", "k", "new"}},
-                  "[S]\r\nk=  new\r\nj=x"},
+                  "[S]\r\nk=new\r\nj=x"},
         WriteCase{"an empty value", "[S]\nk=old", {{"S", "k", ""}}, "[S]\nk="}));
 
 // A big section is indexed once: every key of it reads back, and is set, as the rules say.
