@@ -240,7 +240,10 @@ class RowChecker {
             fail("comment holds a line break or a zero byte, which a key list file cannot keep");
             return;
         }
-        TextConversion c = utf8_ ? Utf8ToCp1250(field) : TextConversion{std::string(field), {}};
+        // A Windows-1250 text is taken as it stands, but only with bytes the code page defines.
+        TextConversion c = utf8_ ? Utf8ToCp1250(field) : Cp1250ToUtf8(field);
+        if (!utf8_ && c.ok())
+            c.text = std::string(field);
         if (!c.ok()) {
             fail("comment " + c.error);
             return;

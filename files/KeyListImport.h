@@ -12,7 +12,7 @@ namespace zak {
 // row is checked, and nothing is taken unless every row is sound.
 
 // The file: UTF-8 when it begins with a byte order mark or is valid UTF-8 throughout,
-// otherwise Windows-1250; the header row number,ID,comment,floors
+// otherwise Windows-1250 (with only the bytes it defines); the header row number,ID,comment,floors
 // (names in any letter case), then one row per key. Fields are separated by commas, or
 // by semicolons when the header is (as spreadsheets with a decimal comma save it);
 // quoted as RFC 4180 allows, lines ending in CR LF, LF or CR; empty lines are skipped.
