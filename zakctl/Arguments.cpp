@@ -38,6 +38,9 @@ const OptionDefinition Options[] = {
     {"backup", 0, true, " write "},
     {"no-backup", 0, false, " write "},
     {"no-verify", 0, false, " write "},
+    {"all-blocks", 0, false, " write "},
+    {"allow-empty", 0, false, " write "},
+    {"dry-run", 0, false, " write "},
     {"add-to", 0, true, " last-key "},
     {"csv", 0, false, " export "},
 };

@@ -9,6 +9,7 @@
 #include "CtlError.h"
 #include "Help.h"
 #include "Output.h"
+#include "StopSignals.h"
 
 namespace zak::ctl {
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     using namespace zak::ctl;
     // A closed pipe on standard output shows as a failed write, not as a killed program.
     ::signal(SIGPIPE, SIG_IGN);
+    CatchStopSignals();
     try {
         const int status = run(std::vector<std::string>(argv + 1, argv + argc));
         if (std::fflush(stdout) != 0) {
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     } catch (const CtlError& e) {
         std::fflush(stdout);
         Message(e.what());
-        return ExitCode(e.status());
+        return ExitCode(e.status(), StopSignal());
     } catch (const std::exception& e) {
         std::fflush(stdout);
         Message(std::string("unexpected failure: ") + e.what());
