@@ -1,5 +1,6 @@
 // zakctl write against zak-sim: what it sends, and how it ends when it cannot finish.
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <wordexp.h>
 
@@ -94,8 +95,8 @@ TEST_F(ZakctlTest, WriteSendsOnlyTheBlocksThatDifferWithTheKeyCountLast) {
     EXPECT_TRUE(Contains(log.substr(at28), "-> 01 00 1C")) << log;
 
     // Written again, the list is already there.
-    const Outcome again = Ctl({"write", "--port", port, dir.file("new.ZAK"), "--no-backup",
-                               "--log", dir.file("again.log")});
+    const Outcome again = Ctl({"write", "--port", port, dir.file("new.ZAK"), "--no-backup", "--log",
+                               dir.file("again.log")});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_TRUE(Contains(again.out, "already holds the 6 keys")) << again.out;
     EXPECT_FALSE(Contains(readBytes(dir.file("again.log")), "-> 02 ")) << "nothing written";
@@ -105,8 +106,7 @@ TEST_F(ZakctlTest, AStopSignalEndsBetweenBlocksReleasesThePortAndTheRestoreComma
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         // The first write's reply comes late enough for the signal to meet it in flight.
-        StartUnit({"--keys", Sample, "--comments", "--comment-length", "4", "-c",
-                   "at 7 delay 60"});
+        StartUnit({"--keys", Sample, "--comments", "--comment-length", "4", "-c", "at 7 delay 60"});
         const std::string before = UnitMemory();
         const std::string backup = dir.file("backup " + std::to_string(signal) + ".ZAK");
         const std::string log = dir.file("write.log");
@@ -162,6 +162,31 @@ TEST_F(ZakctlTest, AnExistingBackupAndAnEmptyListAreRefusedBeforeThePortOpens) {
         EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
     }
     EXPECT_EQ(readBytes(dir.file("old.ZAK")), "an earlier backup");
+}
+
+TEST_F(ZakctlTest, LastKeyOnAFullDiskStillGivesThePresentedId) {
+    // A small filesystem that the list fills: one made for the test, or none (not root).
+    const std::string full = dir.file("full");
+    std::filesystem::create_directory(full);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const std::string list = full + "/list.ZAK";
+    ASSERT_FALSE(UlozSeznamKlicu(list, *Load(Sample)));
+    {
+        const int filler = ::open((full + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        while (::write(filler, block.data(), 1) > 0) {
+        }
+        ::close(filler);
+    }
+    StartUnit({"--keys", Sample, "-c", "present 99887766554433"});
+    const Outcome r = Ctl({"last-key", "--port", port, "--add-to", list});
+    ::umount(full.c_str());
+    EXPECT_EQ(r.status, 5) << r.err;
+    EXPECT_EQ(r.out, "99887766554433\n");
+    EXPECT_TRUE(Contains(r.err, "add it to " + list + " by hand")) << r.err;
 }
 
 }  // namespace
