@@ -6,7 +6,27 @@
 
 namespace zak::ctl {
 
+namespace {
+
+bool holding = false;
+std::string held;
+
+}  // namespace
+
+void HoldResults() {
+    holding = true;
+}
+
+std::string TakeHeldResults() {
+    holding = false;
+    return std::move(held);
+}
+
 void Result(const std::string& line) {
+    if (holding) {
+        held += line + '\n';
+        return;
+    }
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
 }

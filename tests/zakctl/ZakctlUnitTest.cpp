@@ -328,7 +328,7 @@ TEST_F(ZakctlTest, APortHeldByAnotherProgramIsListedBusyAndNotOpened) {
     EXPECT_EQ(ports.status, 0);
     EXPECT_TRUE(Contains(ports.out, "{\"name\": \"COM3\", \"device\": \"" + port +
                                         "\", \"kind\": \"com\", \"present\": true, "
-                                        "\"busy\": \"held by process " +
+                                        "\"busy\": true, \"busy_because\": \"held by process " +
                                         std::to_string(::getpid())))
         << ports.out;
 

@@ -189,5 +189,41 @@ TEST_F(ZakctlTest, LastKeyOnAFullDiskStillGivesThePresentedId) {
     EXPECT_TRUE(Contains(r.err, "add it to " + list + " by hand")) << r.err;
 }
 
+TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        const char* error;
+    };
+    const std::string missing = dir.file("missing.ZAK");
+    const Case cases[] = {
+        {"usage", {"info", "--json"}, 2, "info needs --port"},
+        {"a file", {"write", "--port", "COM1", missing, "--json"}, 5, "cannot read"},
+        {"the port", {"info", "--port", "COM1", "--json"}, 3, "cannot open the port COM1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), Zakctl);
+        const Outcome r = RunProgram(args, {"ZAK_COM1=" + dir.file("no-such-port")});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.rfind("{\"exit\": " + std::to_string(c.status) + ", \"error\": \"", 0), 0u)
+            << r.out;
+        EXPECT_TRUE(Contains(r.out, c.error)) << r.out;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line";
+    }
+
+    // A result carries its exit status, and verify names its sides as the file and the unit.
+    StartUnit({"--keys", Sample, "--comments", "--comment-length", "10"});
+    const Outcome verify = Ctl({"verify", "--port", port, Sample, "--json"});
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_EQ(verify.out.rfind("{\"exit\": 1, \"same\": false", 0), 0u) << verify.out;
+    for (const char* field : {"\"unit\": {\"keys\": 5, \"comments\": true, \"comment_length\": 10}",
+                              "\"file\": {\"keys\": 5, \"comments\": false"}) {
+        EXPECT_TRUE(Contains(verify.out, field)) << field << " in " << verify.out;
+    }
+}
+
 }  // namespace
 }  // namespace zak::test
