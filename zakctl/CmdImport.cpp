@@ -27,7 +27,7 @@ int RunImport(const Context& c) {
         Result("{\"file\": " + JsonString(*output) +
                ", \"keys\": " + std::to_string(keys->PocetKlicu) + "}");
     } else {
-        Result("imported " + std::to_string(keys->PocetKlicu) + " keys from " + csv + " into " +
+        Result("imported " + CountOf(keys->PocetKlicu, "key", "keys") + " from " + csv + " into " +
                *output);
     }
     return 0;

@@ -36,7 +36,7 @@ int RunRead(const Context& c) {
     std::string comments = k.UkladatKomentare
                                ? "comments of " + std::to_string(k.DelkaKomentare) + " bytes"
                                : "no comments";
-    Result("read " + std::to_string(k.PocetKlicu) + " keys (" + comments + ") from " +
+    Result("read " + CountOf(k.PocetKlicu, "key", "keys") + " (" + comments + ") from " +
            DescribePort(port) + " into " + output);
     if (unit->headCount > k.PocetKlicu) {
         c.Note("the unit's head names " + std::to_string(unit->headCount) + " keys; " +

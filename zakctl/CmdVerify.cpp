@@ -60,8 +60,8 @@ int RunVerify(const Context& c) {
         for (const std::string& line : DifferenceLines(differences, a, b, {"the file", "the unit"}))
             Result(line);
         if (same) {
-            Result(DescribePort(port) + " holds the " + std::to_string(held.PocetKlicu) +
-                   " keys of " + file);
+            Result(DescribePort(port) + " holds the " + CountOf(held.PocetKlicu, "key", "keys") +
+                   " of " + file);
         }
     }
     return same ? 0 : 1;

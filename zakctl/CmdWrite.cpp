@@ -19,10 +19,6 @@ namespace zak::ctl {
 
 namespace {
 
-std::string count(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string hexAddress(int addr) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", addr);
@@ -73,8 +69,8 @@ std::string WrittenState(const std::vector<std::uint16_t>& plan, std::size_t sen
     if (sent == plan.size())
         return "every block was written, but not read back";
     return "unit written up to block " + hexAddress(plan[sent - 1]) + " (" +
-           count(sent, "block", "blocks") + " of " + std::to_string(plan.size()) +
-           "); it holds neither list";
+           CountOf(static_cast<long>(sent), "block", "blocks") + " of " +
+           std::to_string(plan.size()) + "); it holds neither list";
 }
 
 void DryRunReport(const Context& c, const std::string& file, const KeyTable& wanted,
@@ -99,8 +95,8 @@ void DryRunReport(const Context& c, const std::string& file, const KeyTable& wan
     for (const std::string& line : DifferenceLines(differences, a, b, {"the file", "the unit"}))
         Result(line);
     Result(blocks == 0 ? "the unit already holds " + file + "; nothing would be written"
-                       : "would write " + count(blocks, "block", "blocks") + " of " + file +
-                             "; nothing was written");
+                       : "would write " + CountOf(static_cast<long>(blocks), "block", "blocks") +
+                             " of " + file + "; nothing was written");
 }
 
 }  // namespace
@@ -146,7 +142,7 @@ int RunWrite(const Context& c) {
     }
     if (backup) {
         SaveKeyList(*backup, *held.keys);
-        c.Note("backup of the unit (" + count(held.keys->PocetKlicu, "key", "keys") + ") in " +
+        c.Note("backup of the unit (" + CountOf(held.keys->PocetKlicu, "key", "keys") + ") in " +
                *backup);
     }
 
@@ -191,16 +187,17 @@ int RunWrite(const Context& c) {
             Result(ByteDifferenceLine(d, *keys));
         if (plan.empty()) {
             Result(DescribePort(port) + " already holds the " +
-                   count(keys->PocetKlicu, "key", "keys") + " of " + file + "; nothing written");
+                   CountOf(keys->PocetKlicu, "key", "keys") + " of " + file + "; nothing written");
         } else if (differences.empty()) {
-            Result("wrote " + count(keys->PocetKlicu, "key", "keys") + " from " + file + " to " +
-                   DescribePort(port) + " (" + count(plan.size(), "block", "blocks") + ")" +
+            Result("wrote " + CountOf(keys->PocetKlicu, "key", "keys") + " from " + file + " to " +
+                   DescribePort(port) + " (" +
+                   CountOf(static_cast<long>(plan.size()), "block", "blocks") + ")" +
                    (verify ? ", read back and found equal" : ""));
         }
     }
     if (!differences.empty()) {
         Message("the unit does not hold what was written: " +
-                count(differences.size(), "byte differs", "bytes differ"));
+                CountOf(static_cast<long>(differences.size()), "byte differs", "bytes differ"));
         return 1;
     }
     return 0;

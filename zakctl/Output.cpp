@@ -31,6 +31,10 @@ void Result(const std::string& line) {
     std::fputc('\n', stdout);
 }
 
+std::string CountOf(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void Message(const std::string& line) {
     std::fprintf(stderr, "zakctl: %s\n", line.c_str());
 }

@@ -18,6 +18,9 @@ void HoldResults();
 // The lines held back since HoldResults, which holds none from then on.
 std::string TakeHeldResults();
 
+// "1 key", "2 keys": `n` and the word for it.
+std::string CountOf(long n, const char* one, const char* many);
+
 // One line of a message on standard error, prefixed "zakctl: ".
 void Message(const std::string& line);
 

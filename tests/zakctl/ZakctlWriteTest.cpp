@@ -76,6 +76,14 @@ TEST_F(ZakctlTest, WriteSendsOnlyTheBlocksThatDifferWithTheKeyCountLast) {
     keys->klic(added).Kod[6] = 0x55;
     ASSERT_FALSE(UlozSeznamKlicu(dir.file("new.ZAK"), *keys));
 
+    // A dry run tells what would change and writes nothing.
+    const Outcome dry = Ctl(
+        {"write", "--port", port, dir.file("new.ZAK"), "--dry-run", "--log", dir.file("dry.log")});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_TRUE(Contains(dry.out, "would write 4 blocks")) << dry.out;
+    EXPECT_TRUE(Contains(dry.out, "key 6")) << dry.out;
+    EXPECT_FALSE(Contains(readBytes(dir.file("dry.log")), "-> 02 ")) << "nothing written";
+
     const Outcome r = Ctl({"write", "--port", port, dir.file("new.ZAK"), "--no-backup", "--log",
                            dir.file("write.log")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -100,6 +108,15 @@ TEST_F(ZakctlTest, WriteSendsOnlyTheBlocksThatDifferWithTheKeyCountLast) {
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_TRUE(Contains(again.out, "already holds the 6 keys")) << again.out;
     EXPECT_FALSE(Contains(readBytes(dir.file("again.log")), "-> 02 ")) << "nothing written";
+
+    // One key is one key.
+    keys->PocetKlicu = 1;
+    ASSERT_FALSE(UlozSeznamKlicu(dir.file("one.ZAK"), *keys));
+    const Outcome one = Ctl({"write", "--port", port, dir.file("one.ZAK"), "--no-backup"});
+    EXPECT_TRUE(Contains(one.out, "wrote 1 key from ")) << one.out;
+    EXPECT_TRUE(Contains(one.out, "(1 block)")) << one.out;
+    const Outcome read = Ctl({"read", "--port", port, "-o", dir.file("read.ZAK")});
+    EXPECT_TRUE(Contains(read.out, "read 1 key (")) << read.out;
 }
 
 TEST_F(ZakctlTest, AStopSignalEndsBetweenBlocksReleasesThePortAndTheRestoreCommandWorks) {
