@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -240,6 +241,27 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
                               "\"file\": {\"keys\": 5, \"comments\": false"}) {
         EXPECT_TRUE(Contains(verify.out, field)) << field << " in " << verify.out;
     }
+}
+
+TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesTheLockFile) {
+    // The unit keeps the first write's reply back long past the reply wait.
+    StartUnit({"--keys", Sample, "-c", "at 5 delay 5000", "-c", "at 6 delay 5000"});
+    const std::string log = dir.file("write.log");
+    Background write({Zakctl, "write", "--port", port, ChangedSample(dir), "--no-backup", "--log",
+                      log, "--gap", TestGap, "--turnaround", TestTurnaround},
+                     dir.file("out"), dir.file("err"));
+    while (!Contains(readBytes(log), "-> 02 "))
+        std::this_thread::yield();
+    ASSERT_TRUE(std::filesystem::exists(LockFileOf(port)));
+    const auto start = std::chrono::steady_clock::now();
+    write.Signal(SIGINT);
+    while (!Contains(readBytes(dir.file("err")), "stopping after the block in flight") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+        std::this_thread::yield();
+    write.Signal(SIGINT);
+    EXPECT_EQ(write.Wait(), 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(std::filesystem::exists(LockFileOf(port)));
 }
 
 }  // namespace
