@@ -32,9 +32,8 @@ int RunImport(const Context& c) {
     if (c.json) {
         Result("{\"file\": " + JsonString(*output) + ", \"keys\": " + std::to_string(n) + "}");
     } else {
-        const std::string summary = "imported " + std::to_string(n) +
-                                    (n == 1 ? " key from " : " keys from ") + csv + " into " +
-                                    *output;
+        const std::string summary = "imported " + CountOf(n, "key", "keys") + " from " + csv +
+                                    " into " + *output;
         // Standard output carries the file itself.
         if (*output == StandardStream)
             Message(summary);

@@ -55,7 +55,8 @@ int RunInfo(const Context& c) {
     Result("keys:            " + count);
     Result(std::string("comments stored: ") + (keys.UkladatKomentare ? "yes" : "no"));
     Result("comment length:  " + std::to_string(keys.DelkaKomentare));
-    Result("transfer end:    " + std::to_string(end) + " (" + std::to_string(blocks) + " blocks)");
+    Result("transfer end:    " + std::to_string(end) + " (" + CountOf(blocks, "block", "blocks") +
+           ")");
     Result("download:        about " + duration(window) + " at 2400 Bd (" + duration(fast) +
            " with --fast)");
     return 0;

@@ -1,4 +1,6 @@
 // zakctl last-key: the key presented to the unit last, and perhaps into a key list file.
+#include <cstdio>
+
 #include "Commands.h"
 #include "CtlError.h"
 #include "KeyListIo.h"
@@ -31,22 +33,45 @@ int RunLastKey(const Context& c) {
         Result(c.json ? "{\"id\": " + JsonString(id) + "}" : id);
         return 0;
     }
+    // The ID goes out before the list is saved: should the save fail, it is not lost with it.
+    // The line ends with the outcome.
+    if (!c.json) {
+        std::fputs(id.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    const auto endLine = [&](const std::string& rest) {
+        if (!c.json)
+            Result(rest);
+    };
     const MistoKlice p = UmistiKlic(*keys, *kod);
     if (p.Cislo == 0) {
-        Result(c.json ? "{\"id\": " + JsonString(id) + ", \"number\": null}" : id);
+        endLine("");
+        if (c.json)
+            Result("{\"id\": " + JsonString(id) + ", \"number\": null}");
         throw CtlError(ExitStatus::FileFailed,
                        "cannot add " + id + " to " + *addTo + ": it already holds " +
-                           std::to_string(keys->PocetKlicu) + " keys, the most a list can hold");
+                           std::to_string(keys->PocetKlicu) +
+                           " keys, the most a list can hold; note the ID by hand");
     }
-    if (p.Pridan)
-        SaveKeyList(*addTo, *keys);
+    if (p.Pridan) {
+        try {
+            SaveKeyList(*addTo, *keys);
+        } catch (const CtlError& e) {
+            endLine("");
+            if (c.json)
+                Result("{\"id\": " + JsonString(id) + ", \"file\": " + JsonString(*addTo) +
+                       ", \"added\": false}");
+            throw CtlError(e.status(), std::string(e.what()) + "; the unit no longer reports " +
+                                           id + ": add it to " + *addTo + " by hand");
+        }
+    }
     if (c.json) {
         Result("{\"id\": " + JsonString(id) + ", \"file\": " + JsonString(*addTo) +
                ", \"number\": " + std::to_string(p.Cislo) +
                ", \"added\": " + (p.Pridan ? "true" : "false") + "}");
     } else {
-        Result(id + (p.Pridan ? " added to " : " found in ") + *addTo + " as key " +
-               std::to_string(p.Cislo));
+        endLine(std::string(p.Pridan ? " added to " : " found in ") + *addTo + " as key " +
+                std::to_string(p.Cislo));
     }
     return 0;
 }

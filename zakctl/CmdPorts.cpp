@@ -8,15 +8,16 @@ namespace zak::ctl {
 int RunPorts(const Context& c) {
     const std::vector<PortEntry> ports = ListPorts();
     if (c.json) {
-        std::string text = "[";
+        std::string text = "{\"ports\": [";
         for (std::size_t i = 0; i < ports.size(); ++i) {
             const PortEntry& p = ports[i];
             text += std::string(i ? ",\n " : "") + "{\"name\": " + JsonString(p.name) +
                     ", \"device\": " + JsonString(p.device) + ", \"kind\": " + JsonString(p.kind) +
                     ", \"present\": " + (p.present ? "true" : "false") +
-                    ", \"busy\": " + (p.busy.empty() ? "null" : JsonString(p.busy)) + "}";
+                    ", \"busy\": " + (p.busy.empty() ? "false" : "true") +
+                    (p.busy.empty() ? "" : ", \"busy_because\": " + JsonString(p.busy)) + "}";
         }
-        Result(text + "]");
+        Result(text + "]}");
         return 0;
     }
     for (const PortEntry& p : ports) {

@@ -36,8 +36,8 @@ int RunRead(const Context& c) {
     std::string comments = k.UkladatKomentare
                                ? "comments of " + std::to_string(k.DelkaKomentare) + " bytes"
                                : "no comments";
-    const std::string summary = "read " + std::to_string(k.PocetKlicu) + " keys (" + comments +
-                                ") from " + DescribePort(port) + " into " + output;
+    const std::string summary = "read " + CountOf(k.PocetKlicu, "key", "keys") + " (" +
+                                comments + ") from " + DescribePort(port) + " into " + output;
     // Standard output carries the key list itself.
     if (output == StandardStream)
         Message(summary);

@@ -15,6 +15,13 @@ std::string commentSetting(const KeyTable& k) {
                               : "no comments";
 }
 
+// A side's key count and comment settings, with the field names of info and read.
+std::string sideJson(const KeyTable& k) {
+    return "{\"keys\": " + std::to_string(k.PocetKlicu) +
+           ", \"comments\": " + (k.UkladatKomentare ? "true" : "false") +
+           ", \"comment_length\": " + std::to_string(k.DelkaKomentare) + "}";
+}
+
 }  // namespace
 
 int RunVerify(const Context& c) {
@@ -42,12 +49,9 @@ int RunVerify(const Context& c) {
     const bool same = sameHead && differences.empty();
 
     if (c.json) {
-        Result(std::string("{\"same\": ") + (same ? "true" : "false") +
-               ", \"file_keys\": " + std::to_string(expected->PocetKlicu) +
-               ", \"unit_keys\": " + std::to_string(held.PocetKlicu) +
-               ", \"file_comments\": " + JsonString(commentSetting(*expected)) +
-               ", \"unit_comments\": " + JsonString(commentSetting(held)) +
-               ", \"differences\": " + DifferencesJson(differences, a, b) + "}");
+        Result(std::string("{\"same\": ") + (same ? "true" : "false") + ", \"file\": " +
+               sideJson(*expected) + ", \"unit\": " + sideJson(held) + ", \"differences\": " +
+               DifferencesJson(differences, a, b, {"only-in-file", "only-in-unit"}) + "}");
     } else {
         if (!sameHead) {
             Result("the unit stores " + commentSetting(held) + "; " + file + " was checked with " +
@@ -56,8 +60,8 @@ int RunVerify(const Context& c) {
         for (const std::string& line : DifferenceLines(differences, a, b, {"the file", "the unit"}))
             Result(line);
         if (same) {
-            Result(DescribePort(port) + " holds the " + std::to_string(held.PocetKlicu) +
-                   " keys of " + file);
+            Result(DescribePort(port) + " holds the " + CountOf(held.PocetKlicu, "key", "keys") +
+                   " of " + file);
         }
     }
     return same ? 0 : 1;

@@ -15,6 +15,7 @@ enum class ExitStatus {
     PortFailed = 3,  // the port cannot be opened, or was lost during the transfer
     NoAnswer = 4,    // the unit did not answer
     FileFailed = 5,  // a file cannot be read or written
+    Interrupted,     // SIGINT, SIGTERM or SIGHUP: 128 + the signal's number
 };
 
 // An error that ends the command with a message on standard error and an exit status.
@@ -28,8 +29,9 @@ class CtlError : public std::runtime_error {
     ExitStatus status_;
 };
 
-inline int ExitCode(ExitStatus s) {
-    return static_cast<int>(s);
+// `stopSignal`: the signal behind ExitStatus::Interrupted.
+inline int ExitCode(ExitStatus s, int stopSignal = 2) {
+    return s == ExitStatus::Interrupted ? 128 + stopSignal : static_cast<int>(s);
 }
 
 }  // namespace zak::ctl

@@ -78,11 +78,14 @@ std::vector<std::string> DifferenceLines(const std::vector<KeyDifference>& diffe
 }
 
 std::string DifferencesJson(const std::vector<KeyDifference>& differences, const ComparedList& a,
-                            const ComparedList& b) {
+                            const ComparedList& b, const SideNames& kinds) {
     std::string text = "[";
     for (std::size_t i = 0; i < differences.size(); ++i) {
         const KeyDifference& d = differences[i];
-        text += std::string(i ? ", " : "") + "{\"kind\": " + JsonString(kindName(d.kind)) +
+        const std::string kind = d.kind == DifferenceKind::OnlyInA   ? kinds.a
+                                 : d.kind == DifferenceKind::OnlyInB ? kinds.b
+                                                                     : kindName(d.kind);
+        text += std::string(i ? ", " : "") + "{\"kind\": " + JsonString(kind) +
                 ", \"a\": " + keyJson(a, d.numberA) + ", \"b\": " + keyJson(b, d.numberB) + "}";
     }
     return text + "]";

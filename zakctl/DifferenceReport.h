@@ -20,9 +20,11 @@ std::vector<std::string> DifferenceLines(const std::vector<KeyDifference>& diffe
                                          const ComparedList& a, const ComparedList& b,
                                          const SideNames& names);
 
-// A JSON array of the differences.
+// A JSON array of the differences. `kinds`: what a key only on one side is called, e.g.
+// "only-in-a" and "only-in-b" for diff, "only-in-file" and "only-in-unit" for verify.
 std::string DifferencesJson(const std::vector<KeyDifference>& differences, const ComparedList& a,
-                            const ComparedList& b);
+                            const ComparedList& b,
+                            const SideNames& kinds = {"only-in-a", "only-in-b"});
 
 // What an address of the image holds for the table's count and comment settings:
 // "the key count", "the ID of key 3", "the floors of key 3", "the comment of key 3", ...

@@ -51,16 +51,22 @@ const CommandText Commands[] = {
      "Nothing is written when the transfer fails.\n"},
     {"write",
      "Usage: zakctl write --port PORT FILE.ZAK [--comments] [--comment-length L]\n"
-     "                    [--backup FILE | --no-backup] [--no-verify] [options]\n"
-     "Backs the unit up into a key list file, writes FILE.ZAK into it, then reads the\n"
-     "written blocks back and compares them byte for byte; any difference is printed and\n"
-     "ends with exit status 1.\n"
+     "                    [--backup FILE | --no-backup] [--no-verify] [--all-blocks]\n"
+     "                    [--allow-empty] [--dry-run] [options]\n"
+     "Backs the unit up into a key list file, writes the blocks of FILE.ZAK that differ\n"
+     "from what it holds (the key count last), then reads them back and compares them\n"
+     "byte for byte; any difference is printed and ends with exit status 1.\n"
      "  --comments         store the comments in the unit (default: not, as after loading\n"
      "                     a file in ZAK Manager)\n"
      "  --comment-length L comment field length 1..50 (default 30); with --comments\n"
      "  --backup FILE      the backup file (default: zak-backup-DATE_TIME.ZAK)\n"
      "  --no-backup        take no backup\n"
      "  --no-verify        do not read the written blocks back\n"
+     "  --all-blocks       write every block, not only those that differ\n"
+     "  --allow-empty      write a list without keys (it empties the unit)\n"
+     "  --dry-run          read the unit and print what would change; write nothing\n"
+     "A backup file must not exist yet. Ctrl-C, SIGTERM or SIGHUP stop after the block in\n"
+     "flight and print the command that restores the backup (exit status 130, 143, 129).\n"
      "Keys that do not fit in the unit's memory with the comment length are refused.\n"},
     {"verify",
      "Usage: zakctl verify --port PORT FILE.ZAK [--comments] [--comment-length L] [options]\n"

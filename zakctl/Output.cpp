@@ -6,9 +6,33 @@
 
 namespace zak::ctl {
 
+namespace {
+
+bool holding = false;
+std::string held;
+
+}  // namespace
+
+void HoldResults() {
+    holding = true;
+}
+
+std::string TakeHeldResults() {
+    holding = false;
+    return std::move(held);
+}
+
 void Result(const std::string& line) {
+    if (holding) {
+        held += line + '\n';
+        return;
+    }
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
+}
+
+std::string CountOf(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 void Message(const std::string& line) {

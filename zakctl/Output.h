@@ -12,6 +12,15 @@ namespace zak::ctl {
 // One line of results on standard output.
 void Result(const std::string& line);
 
+// With --json: the result lines are held back until the command has ended, so that one
+// object goes out, with the exit status in it, or an error object in its place.
+void HoldResults();
+// The lines held back since HoldResults, which holds none from then on.
+std::string TakeHeldResults();
+
+// "1 key", "2 keys": `n` and the word for it.
+std::string CountOf(long n, const char* one, const char* many);
+
 // One line of a message on standard error, prefixed "zakctl: ".
 void Message(const std::string& line);
 

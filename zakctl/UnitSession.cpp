@@ -5,6 +5,8 @@
 
 #include "CtlError.h"
 #include "PortArgument.h"
+#include "PortName.h"
+#include "StopSignals.h"
 
 namespace zak::ctl {
 
@@ -73,6 +75,7 @@ UnitSession::~UnitSession() {
     } catch (...) {
         // Only the comms log can fail here, and zakctl keeps none.
     }
+    SetLockFileToRemove("");
 }
 
 void UnitSession::Open() {
@@ -88,6 +91,7 @@ void UnitSession::Open() {
         throw CtlError(ExitStatus::PortFailed,
                        "cannot open the port " + DescribePort(options_.port));
     }
+    SetLockFileToRemove(TPortLock::FileName(ResolveCommPort(options_.port), comm_.LockDirectory()));
 }
 
 void UnitSession::PortLost() const {

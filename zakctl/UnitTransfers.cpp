@@ -1,5 +1,8 @@
 #include "UnitTransfers.h"
 
+#include <map>
+
+#include "StopSignals.h"
 #include "TransferRange.h"
 
 namespace zak::ctl {
@@ -33,6 +36,7 @@ int DownloadUnit(UnitSession& unit, KeyTable& keys, MemoryImage& image, Progress
     const int total = static_cast<int>(blocks.size());
     progress.Update(1, total, BlockLength);
     for (int i = 1; i < total; ++i) {
+        StopIfAsked();
         store(image, blocks[static_cast<std::size_t>(i)],
               unit.ReadBlock(blocks[static_cast<std::size_t>(i)]));
         progress.Update(i + 1, total, long{BlockLength} * (i + 1));
@@ -41,39 +45,41 @@ int DownloadUnit(UnitSession& unit, KeyTable& keys, MemoryImage& image, Progress
     return headCount;
 }
 
-void UploadImage(UnitSession& unit, const KeyTable& keys, const MemoryImage& image,
-                 ProgressBar& progress) {
+void UploadImage(UnitSession& unit, const std::vector<std::uint16_t>& plan,
+                 const MemoryImage& image, ProgressBar& progress, std::size_t& sent) {
     progress.Start("write");
-    const std::vector<std::uint16_t> blocks = TransferBlocks(TransferEnd(keys));
-    const int total = static_cast<int>(blocks.size());
-    for (int i = 0; i < total; ++i) {
-        const std::uint16_t addr = blocks[static_cast<std::size_t>(i)];
-        unit.WriteBlock(addr, blockOf(image, addr));
-        progress.Update(i + 1, total, long{BlockLength} * (i + 1));
+    const int total = static_cast<int>(plan.size());
+    for (sent = 0; sent < plan.size(); ++sent) {
+        StopIfAsked();
+        unit.WriteBlock(plan[sent], blockOf(image, plan[sent]));
+        progress.Update(static_cast<int>(sent) + 1, total, long{BlockLength} * (sent + 1));
     }
     progress.Finish();
 }
 
-std::vector<ByteDifference> ReadBack(UnitSession& unit, const KeyTable& keys,
+std::vector<ByteDifference> ReadBack(UnitSession& unit, const std::vector<std::uint16_t>& plan,
                                      const MemoryImage& image, ProgressBar& progress) {
     progress.Start("check");
-    std::vector<ByteDifference> differences;
-    const std::vector<std::uint16_t> blocks = TransferBlocks(TransferEnd(keys));
-    const int total = static_cast<int>(blocks.size());
+    // The block at 32754 repeats bytes of the one before it; each address is reported once.
+    std::map<int, ByteDifference> differences;
+    const int total = static_cast<int>(plan.size());
     for (int i = 0; i < total; ++i) {
-        const std::uint16_t addr = blocks[static_cast<std::size_t>(i)];
+        StopIfAsked();
+        const std::uint16_t addr = plan[static_cast<std::size_t>(i)];
         const BlockData found = unit.ReadBlock(addr);
         for (int j = 0; j < BlockLength; ++j) {
             const auto expected = image[addr + j];
             const auto got = found[static_cast<std::size_t>(j)];
-            // The block at 32754 repeats bytes of the one before it; report each address once.
-            if (expected != got && (differences.empty() || differences.back().addr < addr + j))
-                differences.push_back({addr + j, expected, got});
+            if (expected != got)
+                differences.emplace(addr + j, ByteDifference{addr + j, expected, got});
         }
         progress.Update(i + 1, total, long{BlockLength} * (i + 1));
     }
     progress.Finish();
-    return differences;
+    std::vector<ByteDifference> list;
+    for (const auto& d : differences)
+        list.push_back(d.second);
+    return list;
 }
 
 }  // namespace zak::ctl

@@ -4,6 +4,7 @@
 // rules: every transfer starts with the head block (28..41) and ends with the first block
 // that reaches the transfer end.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,9 +25,10 @@ int ReadHead(UnitSession& unit, KeyTable& keys, MemoryImage& image);
 // with Mem2Keys. Returns the key count the head gave before it was cut.
 int DownloadUnit(UnitSession& unit, KeyTable& keys, MemoryImage& image, ProgressBar& progress);
 
-// Writes the blocks of the image that the table's transfer end covers.
-void UploadImage(UnitSession& unit, const KeyTable& keys, const MemoryImage& image,
-                 ProgressBar& progress);
+// Writes the blocks of the image at the addresses of `plan` (PlanWrite), in its order;
+// `sent` counts those the unit has acknowledged. Stops between two blocks at a stop signal.
+void UploadImage(UnitSession& unit, const std::vector<std::uint16_t>& plan,
+                 const MemoryImage& image, ProgressBar& progress, std::size_t& sent);
 
 struct ByteDifference {
     int addr;
@@ -34,8 +36,9 @@ struct ByteDifference {
     std::uint8_t found;
 };
 
-// Reads back the blocks UploadImage wrote and compares them byte for byte with the image.
-std::vector<ByteDifference> ReadBack(UnitSession& unit, const KeyTable& keys,
+// Reads back the blocks of `plan` and compares them byte for byte with the image; each
+// differing address once, in address order.
+std::vector<ByteDifference> ReadBack(UnitSession& unit, const std::vector<std::uint16_t>& plan,
                                      const MemoryImage& image, ProgressBar& progress);
 
 }  // namespace zak::ctl

@@ -1,6 +1,7 @@
 // zakctl: back up, restore and check ZAK units from the command line (see --help).
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "CtlError.h"
 #include "Help.h"
 #include "Output.h"
+#include "StopSignals.h"
 
 namespace zak::ctl {
 
@@ -51,24 +53,66 @@ int run(const std::vector<std::string>& words) {
 
 }  // namespace zak::ctl
 
+using namespace zak;
+using namespace zak::ctl;
+
+namespace {
+
+bool WantsJson(const std::vector<std::string>& words) {
+    for (const std::string& w : words) {
+        if (w == "--")
+            return false;
+        if (w == "--json")
+            return true;
+    }
+    return false;
+}
+
+// The held --json result with the exit status as its first field, when it is one object.
+void PrintJsonResult(int status) {
+    std::string text = TakeHeldResults();
+    if (!text.empty() && text[0] == '{')
+        text.insert(1, "\"exit\": " + std::to_string(status) + (text[1] == '}' ? "" : ", "));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+int Failed(bool json, int status, const std::string& message) {
+    Message(message);
+    if (json) {
+        TakeHeldResults();  // a partial result gives way to the error
+        std::printf("{\"exit\": %d, \"error\": %s}\n", status, JsonString(message).c_str());
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace zak::ctl;
     // A closed pipe on standard output shows as a failed write, not as a killed program.
     ::signal(SIGPIPE, SIG_IGN);
+    CatchStopSignals();
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const bool json = WantsJson(words);
+    if (json)
+        HoldResults();
     try {
-        const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+        const int status = run(words);
+        if (json)
+            PrintJsonResult(status);
         if (std::fflush(stdout) != 0) {
+            // A reader that has gone (| head) wanted no more.
+            if (errno == EPIPE)
+                return status;
             Message("cannot write the results to standard output");
             return ExitCode(ExitStatus::FileFailed);
         }
         return status;
     } catch (const CtlError& e) {
-        std::fflush(stdout);
-        Message(e.what());
-        return ExitCode(e.status());
+        return Failed(json, ExitCode(e.status(), StopSignal()), e.what());
     } catch (const std::exception& e) {
-        std::fflush(stdout);
-        Message(std::string("unexpected failure: ") + e.what());
-        return ExitCode(ExitStatus::FileFailed);
+        return Failed(json, ExitCode(ExitStatus::FileFailed),
+                      std::string("unexpected failure: ") + e.what());
     }
 }

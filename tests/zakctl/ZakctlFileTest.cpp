@@ -86,7 +86,7 @@ TEST_F(ZakctlTest, BadInputIsRefusedWithAMessageAndNothingWritten) {
          "--comment-length needs --comments"},
         {"a missing file", {"write", "--port", "COM1", "FILE"}, nullptr, 5, "no such file"},
         {"the backup over the list to write",
-         {"write", "--port", "COM1", "FILE", "--backup", "FILE"},
+         {"write", "--port", "COM1", "FILE", "--allow-empty", "--backup", "FILE"},
          "[Obecne]\nPocetKlicu=0\n",
          2,
          "the backup must not go into"},

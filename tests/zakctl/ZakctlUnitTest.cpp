@@ -119,14 +119,14 @@ TEST_F(ZakctlTest, TheReadBackCatchesAByteTheUnitStoredWrongly) {
     StartUnit({"--keys", Sample, "-c", "wrong-byte 60"});
     const auto keys = SampleAsStored(false, 30);
     const auto written = static_cast<unsigned char>(ImageOf(*keys)[60]);
-    const Outcome r = Ctl({"write", "--port", port, Sample, "--no-backup"});
+    const Outcome r = Ctl({"write", "--port", port, Sample, "--no-backup", "--all-blocks"});
     EXPECT_EQ(r.status, 1);
     char line[96];
     std::snprintf(line, sizeof line,
                   "0x003C (the floors of key 3): wrote %02X, the unit holds %02X\n", written,
                   written ^ 0xFF);
     EXPECT_EQ(r.out, line);
-    EXPECT_TRUE(Contains(r.err, "the unit does not hold what was written: 1 bytes differ"))
+    EXPECT_TRUE(Contains(r.err, "the unit does not hold what was written: 1 byte differs"))
         << r.err;
 
     const Outcome verify = Ctl({"verify", "--port", port, Sample});
@@ -328,7 +328,7 @@ TEST_F(ZakctlTest, APortHeldByAnotherProgramIsListedBusyAndNotOpened) {
     EXPECT_EQ(ports.status, 0);
     EXPECT_TRUE(Contains(ports.out, "{\"name\": \"COM3\", \"device\": \"" + port +
                                         "\", \"kind\": \"com\", \"present\": true, "
-                                        "\"busy\": \"held by process " +
+                                        "\"busy\": true, \"busy_because\": \"held by process " +
                                         std::to_string(::getpid())))
         << ports.out;
 
