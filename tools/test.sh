@@ -14,6 +14,11 @@ jobs=$(nproc)
 step() { printf '\n=== %s\n' "$*"; }
 
 ./tools/setup.sh
+. tools/need.sh
+need cmake cmake
+need xvfb-run xvfb
+need xauth xauth
+need pdftotext poppler-utils
 
 step "Normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -48,6 +53,7 @@ if [ -x tools/fuzz.sh ]; then
 fi
 
 step "Debian package"
+need dpkg-buildflags dpkg-dev
 deb=$(./tools/package.sh build-pkg | tail -n1)
 ./tests/package/check_package.sh "$deb"
 # A fresh Debian 12 made by debootstrap needs the network and a few minutes: on request.
