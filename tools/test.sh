@@ -19,6 +19,14 @@ need cmake cmake
 need xvfb-run xvfb
 need xauth xauth
 need pdftotext poppler-utils
+# The later stages' programs too: a missing one is told before the long builds, not after.
+need clang++ clang
+need xdotool xdotool
+need xprop x11-utils
+need desktop-file-validate desktop-file-utils
+need appstreamcli appstream
+need man man-db
+need lintian lintian
 
 step "Normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
