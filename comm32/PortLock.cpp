@@ -93,10 +93,6 @@ std::string WriteOwnLockFile(const std::string& directory) {
     return temp;
 }
 
-}  // namespace
-
-namespace {
-
 std::string LastPart(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
