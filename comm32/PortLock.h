@@ -4,13 +4,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zak {
 
-// The lock file by which the serial programs of a Debian system keep out of each other's way:
-// <directory>/LCK..<name of the device>, holding the owner's process id as ten right-aligned
-// decimal digits and a line end, mode 0644. The device name is that of the real device, so a
-// /dev/serial/by-id/... link and the /dev/ttyUSB0 it points to take the same lock.
+// The lock files by which the serial programs of a Debian system keep out of each other's way:
+// <directory>/LCK..<name>, holding the owner's process id as ten right-aligned decimal digits
+// and a line end, mode 0644. The name is the device path without its "/dev/", each further
+// '/' made '_' (/dev/ttyUSB0 gives LCK..ttyUSB0, /dev/pts/5 LCK..pts_5), or the last part of
+// a path outside /dev. Other programs name the lock after the path they were given, which
+// may be a link: we take the lock of the real device and, when the path given is a link, the
+// lock of that name too, so that a program opening the device by either name sees it. Before
+// taking them we also honour LCK..<last part of the real device> (LCK..5 for /dev/pts/5),
+// the name earlier versions of this component wrote.
 class TPortLock {
   public:
     static constexpr const char* DefaultDirectory = "/run/lock";
@@ -20,10 +26,11 @@ class TPortLock {
 
     // Window's thread. Takes the lock of the device at `devicePath` in `directory`. A lock
     // file of a process that has ended is removed and taken over. Throws ECommsError "Error
-    // opening com port" when a live process (this one included) holds the lock, or its file
-    // names no process. When the lock cannot be written (the directory is missing or not
-    // writable for this user), the port is used without one: a comms log line says so and
-    // the returned object holds nothing. An empty `directory` takes no lock.
+    // opening com port" when a live process (this one included) holds one of the locks, or a
+    // lock file names no process or cannot be read; its Detail() names the file. When the lock
+    // cannot be written (the directory is missing or not writable for this user), the port is used
+    // without one: a comms log line says so and the returned object holds nothing. An empty
+    // `directory` takes no lock.
     static TPortLock Take(const std::string& devicePath, const std::string& directory);
 
     TPortLock(TPortLock&& other) noexcept;
@@ -33,7 +40,7 @@ class TPortLock {
     // Releases the lock.
     ~TPortLock();
 
-    bool Held() const { return !path_.empty(); }
+    bool Held() const { return !paths_.empty(); }
 
     // Who keeps Take from taking the lock of the device at `devicePath`: the lock file and
     // the process id it names (0 when it names none); nothing when the lock is free or only
@@ -44,15 +51,15 @@ class TPortLock {
     };
     static std::optional<THolder> HeldBy(const std::string& devicePath,
                                          const std::string& directory);
-    // The lock file's name, whether or not it is held.
+    // The lock file of the real device, whether or not it is held.
     static std::string FileName(const std::string& devicePath, const std::string& directory);
 
   private:
-    explicit TPortLock(std::string path) : path_(std::move(path)) {}
-    // Removes the lock file if it still holds this process's id.
+    explicit TPortLock(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+    // Removes the lock files that still hold this process's id.
     void Release();
 
-    std::string path_;
+    std::vector<std::string> paths_;
 };
 
 }  // namespace zak

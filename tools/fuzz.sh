@@ -13,6 +13,9 @@ targets=(
 )
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$root/tools/need.sh"
+need clang clang
+need clang++ clang
 seconds="${1:-20}"
 out="$root/build-fuzz"
 

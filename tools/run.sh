@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./tools/setup.sh
+. tools/need.sh
+need cmake cmake
 # A build folder of its own without the tests: only the two programs it runs are built.
 cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAK_BUILD_TESTS=OFF >/dev/null
 cmake --build build-run -j"$(nproc)" --target zak-manager zak-sim

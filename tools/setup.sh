@@ -8,11 +8,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev qt6-translations-l10n
   libgtest-dev
   clang libclang-rt-14-dev
-  xvfb xauth openbox xdotool imagemagick
+  xvfb xauth x11-utils openbox xdotool imagemagick
   fonts-liberation fontconfig
   poppler-utils
   clang-format
   dpkg-dev file lintian appstream desktop-file-utils man-db debootstrap
+  libsqlite3-dev sqlite3
+  util-linux procps libc-bin passwd mount
 )
 
 missing=()

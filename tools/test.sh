@@ -14,6 +14,19 @@ jobs=$(nproc)
 step() { printf '\n=== %s\n' "$*"; }
 
 ./tools/setup.sh
+. tools/need.sh
+need cmake cmake
+need xvfb-run xvfb
+need xauth xauth
+need pdftotext poppler-utils
+# The later stages' programs too: a missing one is told before the long builds, not after.
+need clang++ clang
+need xdotool xdotool
+need xprop x11-utils
+need desktop-file-validate desktop-file-utils
+need appstreamcli appstream
+need man man-db
+need lintian lintian
 
 step "Normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -48,6 +61,7 @@ if [ -x tools/fuzz.sh ]; then
 fi
 
 step "Debian package"
+need dpkg-buildflags dpkg-dev
 deb=$(./tools/package.sh build-pkg | tail -n1)
 ./tests/package/check_package.sh "$deb"
 # A fresh Debian 12 made by debootstrap needs the network and a few minutes: on request.

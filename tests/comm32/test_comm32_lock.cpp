@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "Comm32.h"
 #include "CommTestSupport.h"
@@ -58,10 +60,12 @@ class Comm32Lock : public ::testing::Test {
     }
     ~Comm32Lock() override { comm.StopComm(); }
 
-    // The lock file of the pseudo-terminal: its name is that of the real device.
+    // The lock file of the pseudo-terminal, named as other serial programs name it:
+    // /dev/pts/5 gives LCK..pts_5.
     std::string LockFile(const std::string& directory) const {
-        return directory + "/LCK.." + pty.Path().substr(pty.Path().rfind('/') + 1);
+        return directory + "/LCK.." + DeviceNumber().insert(0, "pts_");
     }
+    std::string DeviceNumber() const { return pty.Path().substr(pty.Path().rfind('/') + 1); }
 
     test::TempDir lockDir;
     test::TempLog log;
@@ -105,6 +109,62 @@ TEST_F(Comm32Lock, TakesTheLockFileThroughALinkAndRemovesItOnStop) {
     comm.StopComm();
     EXPECT_FALSE(Exists(lockFile));
     ::unlink(link.c_str());
+}
+
+TEST_F(Comm32Lock, TakesTheLockOfTheNameGivenTooAndHonoursEveryNameOfTheDevice) {
+    const std::string link = lockDir.Path() + "/zaklink";
+    ASSERT_EQ(::symlink(pty.Path().c_str(), link.c_str()), 0);
+    comm.SetCommPort(link);
+    const std::string ofLink = lockDir.Path() + "/LCK..zaklink";
+
+    ASSERT_TRUE(comm.StartComm());
+    EXPECT_EQ(ReadFile(LockFile(lockDir.Path())), LockText(::getpid()));
+    EXPECT_EQ(ReadFile(ofLink), LockText(::getpid()));
+    comm.StopComm();
+    EXPECT_FALSE(Exists(LockFile(lockDir.Path())));
+    EXPECT_FALSE(Exists(ofLink));
+
+    // Another program's lock under any of them keeps the port, and only its own file is there.
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    for (const std::string& other :
+         {LockFile(lockDir.Path()), ofLink, lockDir.Path() + "/LCK.." + DeviceNumber()}) {
+        WriteFile(other, LockText(holder));
+        EXPECT_EQ(OpenError(comm), "Error opening com port") << other;
+        EXPECT_EQ(ReadFile(other), LockText(holder));
+        for (const std::string& ours : {LockFile(lockDir.Path()), ofLink})
+            EXPECT_TRUE(ours == other || !Exists(ours)) << ours << " left behind";
+        ::unlink(other.c_str());
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::unlink(link.c_str());
+}
+
+TEST_F(Comm32Lock, ALockFileThatCannotBeReadKeepsThePortAndIsNamed) {
+    const std::string lockFile = LockFile(lockDir.Path());
+    // A link in the lock's place is not followed; a fifo would hang a plain open.
+    const std::function<int()> makers[] = {
+        [&] { return ::symlink("/etc/hostname", lockFile.c_str()); },
+        [&] { return ::mkfifo(lockFile.c_str(), 0644); },
+    };
+    for (const auto& make : makers) {
+        ASSERT_EQ(make(), 0);
+        try {
+            comm.StartComm();
+            ADD_FAILURE() << "opened despite " << lockFile;
+        } catch (const ECommsError& e) {
+            EXPECT_STREQ(e.what(), "Error opening com port");
+            EXPECT_NE(e.Detail().find("cannot be read: " + lockFile), std::string::npos)
+                << e.Detail();
+        }
+        EXPECT_FALSE(comm.IsOpen());
+        EXPECT_TRUE(Exists(lockFile)) << "another program's file was removed";
+        ::unlink(lockFile.c_str());
+    }
 }
 
 TEST_F(Comm32Lock, ALockFileOfALiveProcessRefusesAStaleOneIsTakenOver) {

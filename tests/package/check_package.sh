@@ -14,6 +14,18 @@ deb=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$here/../../tools/need.sh"
+need dpkg dpkg
+need dpkg-deb dpkg
+need apt-cache apt
+need ldd libc-bin
+need man man-db
+need desktop-file-validate desktop-file-utils
+need appstreamcli appstream
+need lintian lintian
+need xvfb-run xvfb
+need xdotool xdotool
+need xprop x11-utils
 failures=0
 fail() {
   echo "FAIL: $*" >&2

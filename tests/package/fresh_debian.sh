@@ -25,6 +25,10 @@ cleanup() {
 }
 trap cleanup EXIT
 in_root() { chroot "$root" "$@"; }
+. "$here/../../tools/need.sh"
+need debootstrap debootstrap
+need mountpoint util-linux
+need xvfb-run xvfb
 
 echo "-- debootstrap bookworm from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||

@@ -7,6 +7,9 @@
 set -euo pipefail
 loaded=$1
 shift
+. "$(dirname "$(realpath "$0")")/../../tools/need.sh"
+need xdotool xdotool
+need xprop x11-utils
 
 "$@" &
 pid=$!
@@ -16,8 +19,9 @@ stop() {
   exit 1
 }
 
-# The waits are bounds for a broken start, not measurements.
-windows=$(timeout 60 xdotool search --sync --onlyvisible --name '^ZAK Manager v\.0\.1$') ||
+# The waits are bounds for a broken start, not measurements; ZAK_WINDOW_WAIT (seconds)
+# makes room for a command that builds the window first.
+windows=$(timeout "${ZAK_WINDOW_WAIT:-60}" xdotool search --sync --onlyvisible --name '^ZAK Manager v\.0\.1$') ||
   stop "no window titled \"ZAK Manager v.0.1\" appeared"
 win=${windows%%$'\n'*}
 xprop -id "$win" _NET_WM_ICON | grep '^_NET_WM_ICON(CARDINAL) = ' >/dev/null || stop "the window has no icon"
