@@ -141,7 +141,7 @@ int RunWrite(const Context& c) {
         return 0;
     }
     if (backup) {
-        SaveKeyList(*backup, *held.keys);
+        WriteKeyList(*backup, *held.keys);
         c.Note("backup of the unit (" + CountOf(held.keys->PocetKlicu, "key", "keys") + ") in " +
                *backup);
     }
