@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <wordexp.h>
+#include <algorithm>
 
 #include <fcntl.h>
 
@@ -52,8 +53,11 @@ std::vector<std::string> ShellWords(const std::string& line) {
     return words;
 }
 
+// The lock file serial programs agree on: the device's path below /dev, with '_' for '/'.
 std::string LockFileOf(const std::string& device) {
-    return "/run/lock/LCK.." + device.substr(device.rfind('/') + 1);
+    std::string name = device.substr(std::string("/dev/").size());
+    std::replace(name.begin(), name.end(), '/', '_');
+    return "/run/lock/LCK.." + name;
 }
 
 // The sample list with other floors for every key, so that every block differs.
@@ -75,6 +79,7 @@ TEST_F(ZakctlTest, WriteSendsOnlyTheBlocksThatDifferWithTheKeyCountLast) {
     const int added = PridejKlic(*keys);               // the key count in the head's block
     keys->klic(added) = keys->klic(1);
     keys->klic(added).Kod[6] = 0x55;
+    keys->klic(added).ID = Kod2ID(keys->klic(added).Kod);
     ASSERT_FALSE(UlozSeznamKlicu(dir.file("new.ZAK"), *keys));
 
     // A dry run tells what would change and writes nothing.
