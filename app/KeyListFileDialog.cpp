@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTreeView>
 
 namespace zak {
@@ -17,8 +18,14 @@ void KeyListFileDialog::accept() {
         const QStringList files = selectedFiles();
         if (files.size() == 1 && !QFileInfo::exists(files.front()) &&
             QFileInfo(files.front()).suffix().isEmpty() &&
-            QFileInfo::exists(files.front() + QStringLiteral(".ZAK")))
-            selectFile(files.front() + QStringLiteral(".ZAK"));
+            QFileInfo::exists(files.front() + QStringLiteral(".ZAK"))) {
+            // selectFile() leaves the name field alone while it has the focus.
+            const QString name = files.front() + QStringLiteral(".ZAK");
+            if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->setText(name);
+            else
+                selectFile(name);
+        }
     }
     QFileDialog::accept();
 }
