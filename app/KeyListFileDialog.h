@@ -15,6 +15,9 @@ class KeyListFileDialog : public QFileDialog {
   public slots:
     void accept() override;
 
+  protected:
+    void showEvent(QShowEvent* e) override;
+
   private:
     void fitColumns();
 };

@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include "CitelneBunky.h"
+#include "Cp1250Validator.h"
 #include "Dialogy.h"
 #include "IkonyNastroju.h"
 #include "KeyEditor.h"
@@ -31,7 +32,6 @@
 #include "KeyListFileDialog.h"
 #include "Kotvy.h"
 #include "MemoryMapModel.h"
-#include "Cp1250Validator.h"
 
 namespace zak {
 
@@ -142,8 +142,8 @@ void TForm1::vytvorOvladace() {
 
     // The status line shows hints about a refused edit.
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    resize(kPlocha.width(), kPlocha.height() + menuBar()->sizeHint().height() +
-                                statusBar()->sizeHint().height());
+    resize(kPlocha.width(),
+           kPlocha.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     move(261, 101);
 }
 
@@ -273,8 +273,8 @@ void TForm1::vytvorStrankuKlice() {
         TabulkaKlicu->setFont(
             pismoNaSirku(font(), {}, QString(14, QLatin1Char('D')), 114 - okraje));
         const int cisla = std::max(
-            20, QFontMetrics(TabulkaKlicu->font()).horizontalAdvance(QStringLiteral("2000.")) +
-                    okraje);
+            20,
+            QFontMetrics(TabulkaKlicu->font()).horizontalAdvance(QStringLiteral("2000.")) + okraje);
         TabulkaKlicu->setColumnWidth(0, cisla);
         TabulkaKlicu->setColumnWidth(2, 196 - (cisla - 20));
     }

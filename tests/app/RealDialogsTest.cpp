@@ -1,10 +1,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "KeyEditor.h"
