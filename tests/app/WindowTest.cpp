@@ -241,7 +241,8 @@ void WindowTest::stretchesWithTheWindow() {
     QTRY_COMPARE(f.CommLog->size(), log + QSize(100, 50));
     f.Zalozky->setCurrentWidget(f.Klice_);  // a hidden page follows when it is shown
     QTRY_COMPARE(f.TabulkaKlicu->height(), tabulka.height() + 50);
-    QCOMPARE(f.TabulkaKlicu->width(), tabulka.width());
+    QCOMPARE(f.TabulkaKlicu->width(), tabulka.width() + 100);
+    QCOMPARE(f.EditAktID->x(), 364 + 100);  // the key panel keeps to the right edge
 }
 
 void WindowTest::startsAtTheLayoutSizes() {
