@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QFont>
 #include <vector>
 
 #include "KeyTable.h"
@@ -31,11 +30,8 @@ class KeyGridModel : public QAbstractTableModel {
     // Empties every row.
     void vyprazdniVse();
     bool zobrazen(int n) const;
-    // The font of the narrow number column.
-    void nastavPismoCisel(const QFont& pismo) { PismoCisel = pismo; }
 
   private:
-    QFont PismoCisel;
     const KeyTable& Tabulka;
     std::vector<bool> Zobrazen;  // index n-1
 };

@@ -14,4 +14,7 @@ QString zCp1250(const std::string& bajty);
 // Text of a control as table bytes; a character the code page cannot hold becomes '?'.
 std::string doCp1250(const QString& text);
 
+// Whether every character of the text has a byte in the code page.
+bool fitsCp1250(const QString& text);
+
 }  // namespace zak

@@ -13,6 +13,8 @@ namespace zak {
 class Kotva : public QObject {
   public:
     static Kotva* ukotvi(QWidget* w, bool vpravo, bool dole);
+    // Keeps the control's size and its distance to the right edge: it moves with that edge.
+    static Kotva* followRightEdge(QWidget* w);
 
     // Takes the margins from the parent's start size; until then the control keeps
     // the geometry it was given.
@@ -23,15 +25,17 @@ class Kotva : public QObject {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
-    Kotva(QWidget* w, bool vpravo, bool dole);
+    Kotva(QWidget* w, bool vpravo, bool dole, bool posun);
     void uprav();
 
     QWidget* Ovladac;
     bool Vpravo;
     bool Dole;
+    bool Posun;
     bool Zacala = false;
     int OkrajVpravo = 0;
     int OkrajDole = 0;
+    int LeftFromRight = 0;  // the parent's width less the control's left edge
 };
 
 }  // namespace zak

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
@@ -22,10 +24,12 @@
 #include <QToolButton>
 
 #include "CitelneBunky.h"
+#include "Cp1250Validator.h"
 #include "Dialogy.h"
 #include "IkonyNastroju.h"
 #include "KeyEditor.h"
 #include "KeyGridModel.h"
+#include "KeyListFileDialog.h"
 #include "Kotvy.h"
 #include "MemoryMapModel.h"
 
@@ -136,7 +140,10 @@ void TForm1::vytvorOvladace() {
     vytvorStrankuNastaveni();
     Zalozky->setCurrentWidget(Klice_);
 
-    resize(kPlocha.width(), kPlocha.height() + menuBar()->sizeHint().height());
+    // The status line shows hints about a refused edit.
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    resize(kPlocha.width(),
+           kPlocha.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     move(261, 101);
 }
 
@@ -219,6 +226,16 @@ void TForm1::vytvorNabidku() {
             &TForm1::btnSendCRClick);
     polozka(Kl1, &Pidat1, "Pidat1", "&Přidat", QKeySequence(Qt::Key_Insert), &TForm1::AddKeyButt);
     polozka(Kl1, &Smazat1, "Smazat1", "Smazat", QKeySequence(Qt::Key_Delete), &TForm1::DelKeyButt);
+
+    // Escape stops a transfer wherever the focus is in the window, as the stop button does;
+    // it belongs to no menu.
+    auto* zastavit = new QAction(this);
+    zastavit->setObjectName(QStringLiteral("StopCommKey"));
+    zastavit->setShortcut(QKeySequence(Qt::Key_Escape));
+    zastavit->setShortcutContext(Qt::WindowShortcut);
+    const auto spustit = prikaz(&TForm1::StopCommButtClick);
+    connect(zastavit, &QAction::triggered, this, [spustit] { spustit(); });
+    addAction(zastavit);
 }
 
 void TForm1::vytvorStrankuKlice() {
@@ -238,31 +255,34 @@ void TForm1::vytvorStrankuKlice() {
     TabulkaKlicu->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     TabulkaKlicu->horizontalHeader()->setFixedHeight(20);
     TabulkaKlicu->horizontalHeader()->setMinimumSectionSize(10);
-    TabulkaKlicu->setColumnWidth(0, 20);
     TabulkaKlicu->setColumnWidth(1, 114);
-    TabulkaKlicu->setColumnWidth(2, 196);
     TabulkaKlicu->setSelectionBehavior(QAbstractItemView::SelectRows);
     TabulkaKlicu->setSelectionMode(QAbstractItemView::SingleSelection);
     TabulkaKlicu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TabulkaKlicu->setWordWrap(false);
-    // No margin: the number column is only 20 pixels wide.
+    // No margin: the number column is narrow.
     citelneBunky(TabulkaKlicu, 0);
     {
-        // Key numbers up to "2000." in the narrow first column, the widest ID in the
-        // second: the cell less its text margins and grid line.
+        // The widest ID in the second column, key numbers up to "2000." in the first at the
+        // same font: the cell less its text margins and grid line. The number column takes
+        // its width from the comment column, which stretches with the grid anyway.
         const int okraje = 2 * (TabulkaKlicu->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
                                                                    nullptr, TabulkaKlicu) +
                                 1) +
                            1;
-        ModelKlicu->nastavPismoCisel(
-            pismoNaSirku(font(), uzkaPisma(), QStringLiteral("2000."), 20 - okraje));
         TabulkaKlicu->setFont(
             pismoNaSirku(font(), {}, QString(14, QLatin1Char('D')), 114 - okraje));
+        const int cisla = std::max(
+            20,
+            QFontMetrics(TabulkaKlicu->font()).horizontalAdvance(QStringLiteral("2000.")) + okraje);
+        TabulkaKlicu->setColumnWidth(0, cisla);
+        TabulkaKlicu->setColumnWidth(2, 196 - (cisla - 20));
     }
+    TabulkaKlicu->horizontalHeader()->setStretchLastSection(true);
     // Tab leaves the grid for the next control instead of walking its cells.
     TabulkaKlicu->setTabKeyNavigation(false);
     TabulkaKlicu->installEventFilter(this);
-    Kotvy.push_back(Kotva::ukotvi(TabulkaKlicu, false, true));
+    Kotvy.push_back(Kotva::ukotvi(TabulkaKlicu, true, true));
     // The operator starts in the key grid, the first control of the page.
     TabulkaKlicu->setFocus(Qt::OtherFocusReason);
     connect(TabulkaKlicu->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -281,6 +301,14 @@ void TForm1::vytvorStrankuKlice() {
     EditAktKlic->setReadOnly(true);
     EditAktID = pole(s, QStringLiteral("EditAktID"), {364, 52, 163, 21}, Pismena::Velka);
     EditAktKomentar = pole(s, QStringLiteral("EditAktKomentar"), {364, 72, 163, 21});
+    EditAktKomentar->setValidator(new Cp1250Validator(
+        [this](const QString& znak) {
+            statusBar()->showMessage(
+                QString::fromUtf8("Znak „%1“ nelze uložit: kódování Windows-1250 ho nemá.")
+                    .arg(znak),
+                8000);
+        },
+        EditAktKomentar));
 
     for (int n = 1; n <= PocetPater; ++n) {
         auto* box = new QCheckBox(QString::number(n), s);
@@ -324,6 +352,10 @@ void TForm1::vytvorStrankuKlice() {
 
     for (QLineEdit* e : {EditPocetKlicu, EditAktID, EditAktKomentar, EditDelkaKomentare})
         e->installEventFilter(this);
+    // The key panel beside the grid keeps to the right edge as the grid grows.
+    for (QWidget* w : s->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != TabulkaKlicu)
+            Kotvy.push_back(Kotva::followRightEdge(w));
     // The small number fields hold "#2000" whole.
     const QFont cisla = pismoNaSirku(EditAktKlic->font(), uzkaPisma(), QStringLiteral("#2000"),
                                      sirkaTextu(EditAktKlic));
@@ -407,7 +439,7 @@ QString TForm1::vyberSoubor(bool ulozit) {
     QPointer<QWidget> fokus = QApplication::focusWidget();
     QString soubor;
     {
-        QFileDialog d(this);
+        KeyListFileDialog d(this);
         if (ulozit) {
             d.setObjectName(QStringLiteral("SaveDialog"));
             d.setDirectory(QStringLiteral("."));
@@ -446,6 +478,36 @@ void TForm1::showEvent(QShowEvent* e) {
     // The window may shrink until the key panel would be cut.
     const int panel = LimitKlicu->geometry().bottom() + 8;
     setMinimumSize(width(), height() - std::max(0, stranka.height() - panel));
+    keepOnScreen();
+}
+
+bool TForm1::event(QEvent* e) {
+    // The window manager tells the frame's size only after the window is shown.
+    if (e->type() == QEvent::WindowActivate && !FrameKnown && frameGeometry() != geometry()) {
+        FrameKnown = true;
+        keepOnScreen();
+    }
+    return QMainWindow::event(e);
+}
+
+void TForm1::keepOnScreen() {
+    const QScreen* obrazovka = screen();
+    if (!obrazovka || isMaximized() || isFullScreen())
+        return;
+    const QRect volno = obrazovka->availableGeometry();
+    // Until the frame is known, room is kept for a title bar.
+    const QRect g = geometry(), r = frameGeometry();
+    QMargins ramecek(g.left() - r.left(), g.top() - r.top(), r.right() - g.right(),
+                     r.bottom() - g.bottom());
+    if (ramecek.isNull())
+        ramecek = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    const QSize velikost =
+        size().boundedTo(volno.size().shrunkBy(ramecek)).expandedTo(minimumSize());
+    resize(velikost);
+    const QSize cely = velikost.grownBy(ramecek);
+    const int x = std::max(volno.left(), std::min(pos().x(), volno.right() + 1 - cely.width()));
+    const int y = std::max(volno.top(), std::min(pos().y(), volno.bottom() + 1 - cely.height()));
+    move(x, y);
 }
 
 void TForm1::FormCreate() {

@@ -146,6 +146,7 @@ class TForm1 : public QMainWindow {
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
 
   private:
     void FormCreate();
@@ -170,12 +171,15 @@ class TForm1 : public QMainWindow {
     void ukazPocetKlicu();  // EditPocetKlicu as "%3d ", as the map initialisation shows it
     void oznamOdmitnuti(const ZmenaNastaveni& z);
     void zmenPatro(int patro);
+    // Keeps the window and its frame on the available area of its screen.
+    void keepOnScreen();
 
     KeyGridModel* ModelKlicu;
     MemoryMapModel* ModelMapy;
     std::unique_ptr<Dialogy> Dotazy;
     std::vector<Kotva*> Kotvy;  // stretched controls
     bool Ukazano = false;
+    bool FrameKnown = false;  // the window manager has told the frame's size
 };
 
 }  // namespace zak

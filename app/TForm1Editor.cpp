@@ -36,6 +36,7 @@ void TForm1::EditAktIDExit() {
         EditAktID->isModified() ? doCp1250(EditAktID->text()) : Klice.klic(n).ID;
     NastavID(Klice, n, text);
     EditAktID->setText(zCp1250(Klice.klic(n).ID));
+    EditAktID->setCursorPosition(0);
     modelKlicu()->zobrazRadky(n, n);
     Keys2Mem();
 }

@@ -25,8 +25,11 @@ void TForm1::ObnovPatra(int n) {
     Klice.AktKlic = static_cast<std::uint16_t>(n);
     EditAktKlic->setText(QStringLiteral("#%1").arg(n));
     const TKlic& k = Klice.klic(n);
+    // setText leaves the cursor at the end; a long text is read from its start.
     EditAktID->setText(zCp1250(k.ID));
+    EditAktID->setCursorPosition(0);
     EditAktKomentar->setText(zCp1250(k.Komentar));
+    EditAktKomentar->setCursorPosition(0);
     for (int p = 0; p < PocetPater; ++p)
         Patro[static_cast<std::size_t>(p)]->setChecked(k.Patra[static_cast<std::size_t>(p)] == 1);
 }

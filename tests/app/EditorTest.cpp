@@ -200,10 +200,11 @@ void EditorTest::czechCommentKeptByteExact() {
     napis(f.EditAktKomentar, QString::fromUtf8("Žluťoučký kůň ✓ 20 znaků a víc"));
     QTest::keyClick(f.EditAktKomentar, Qt::Key_Tab);
     const std::string bajty =
-        "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2 ? 20 znak\xF9 a v\xED"
+        "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2  20 znak\xF9 a v\xED"
         "c";
-    QCOMPARE(f.Klice.klic(1).Komentar, bajty);  // no length limit in the key itself
-    QCOMPARE(bunka(f, 1, 2), QString::fromUtf8("Žluťoučký kůň ? 20 znaků a víc"));
+    // No length limit in the key itself; the field took no "✓", which the code page lacks.
+    QCOMPARE(f.Klice.klic(1).Komentar, bajty);
+    QCOMPARE(bunka(f, 1, 2), QString::fromUtf8("Žluťoučký kůň  20 znaků a víc"));
     // The image holds its first 20 bytes after the record.
     std::string vPameti;
     for (int a = 42; a < 62; ++a)

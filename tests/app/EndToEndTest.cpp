@@ -20,6 +20,7 @@ class EndToEndTest : public QObject {
     void lastKeyIsFoundOrAppended();
     void checksumErrorStallsAndACommandRecovers();
     void anEditDuringADownloadLeavesItsBlocksAlone();
+    void escapeStopsADownloadWhereverTheFocusIs();
 };
 
 namespace {
@@ -182,6 +183,24 @@ void EndToEndTest::anEditDuringADownloadLeavesItsBlocksAlone() {
         QCOMPARE(f.Klice.klic(n).Kod, ocekavane.klic(n).Kod);
         QCOMPARE(f.Klice.klic(n).Patra, ocekavane.klic(n).Patra);
     }
+}
+
+void EndToEndTest::escapeStopsADownloadWhereverTheFocusIs() {
+    // A slow unit, so that the transfer is still going when the operator stops it.
+    auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE, "--turnaround", "300"});
+    QVERIFY(sim);
+    Okno o;
+    TForm1& f = o.Form;
+    f.AddKeyButt();
+    QVERIFY(o.ukaz());
+    f.EditAktKomentar->setFocus();
+    QTest::keyClick(f.windowHandle(), Qt::Key_F3);
+    QTRY_VERIFY_WITH_TIMEOUT(logObsahuje(f, "<- 11 "), kTrpelivost);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    const int odeslano = f.CommLog->toPlainText().count("-> 01 ");
+    QTest::qWait(1500);  // several replies' time: no request follows
+    QCOMPARE(f.CommLog->toPlainText().count("-> 01 "), odeslano);
+    QCOMPARE(QApplication::focusWidget(), f.EditAktKomentar);
 }
 
 QTEST_MAIN(EndToEndTest)

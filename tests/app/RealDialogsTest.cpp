@@ -1,7 +1,10 @@
+#include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "KeyEditor.h"
@@ -18,6 +21,9 @@ class RealDialogsTest : public QObject {
     void openByTypedNameThenEditAndSave();
     void saveByTypedNameThenEditAndSaveAgain();
     void openRefusesAMissingName();
+    void openFindsTheListUnderATypedNameWithoutExtension();
+    void openDialogFitsItsColumns_data();
+    void openDialogFitsItsColumns();
 
   private:
     QTemporaryDir Slozka;
@@ -208,6 +214,85 @@ void RealDialogsTest::openRefusesAMissingName() {
     QTest::keyClick(klavesnice(f), Qt::Key_O, Qt::ControlModifier);
     QVERIFY(odmitnuto);
     QCOMPARE(f.Klice.PocetKlicu, 2);
+}
+
+void RealDialogsTest::openFindsTheListUnderATypedNameWithoutExtension() {
+    zapisSeznam(Slozka.filePath("klice.ZAK"), 3);
+    TForm1 f;
+    QVERIFY(ukazAktivni(f));
+    // A message box ("File not found") would leave the dialog open: it is closed and noted.
+    QStringList zpravy;
+    QTimer naZpravu;
+    connect(&naZpravu, &QTimer::timeout, [&] {
+        auto* zprava = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (zprava && zprava->isVisible()) {
+            zpravy << zprava->text();
+            zprava->reject();
+        }
+    });
+    naZpravu.start(20);
+    bool hotovo = false;
+    odpovezDialogu(Slozka.filePath("klice"), hotovo);
+    QTest::keyClick(klavesnice(f), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(hotovo);
+    QCOMPARE(zpravy, QStringList());
+    QCOMPARE(f.Klice.PocetKlicu, 3);
+}
+
+void RealDialogsTest::openDialogFitsItsColumns_data() {
+    QTest::addColumn<QString>("jazyk");
+    QTest::newRow("English") << "en_US";
+    QTest::newRow("Czech") << "cs_CZ";
+}
+
+void RealDialogsTest::openDialogFitsItsColumns() {
+    QFETCH(QString, jazyk);
+    QLocale::setDefault(QLocale(jazyk));
+    QTemporaryDir slozka;
+    {
+        QFile velky(slozka.filePath("velky seznam klicu.ZAK"));
+        QVERIFY(velky.open(QIODevice::WriteOnly));
+        velky.write(QByteArray(22 * 1024 + 400, ' '));
+    }
+    QVERIFY(QDir::setCurrent(slozka.path()));
+    TForm1 f;
+    QVERIFY(ukazAktivni(f));
+    QString chyba = QStringLiteral("no dialog");
+    QTimer naDialog;
+    connect(&naDialog, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        naDialog.stop();
+        auto* strom = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        // The folder is read in the background; the columns follow what it holds.
+        const bool nacteno = QTest::qWaitFor(
+            [strom] { return strom && strom->model()->rowCount(strom->rootIndex()) > 0; }, 5000);
+        QTest::qWait(300);
+        chyba.clear();
+        if (!nacteno)
+            chyba = QStringLiteral("the folder shows nothing");
+        QHeaderView* h = strom ? strom->header() : nullptr;
+        for (int i = 1; h && i < h->count(); ++i) {
+            const int potreba = static_cast<QAbstractItemView*>(strom)->sizeHintForColumn(i);
+            if (h->sectionSize(i) < potreba)
+                chyba += QStringLiteral("column %1: %2 < %3; ")
+                             .arg(i)
+                             .arg(h->sectionSize(i))
+                             .arg(potreba);
+        }
+        if (h && h->length() > strom->viewport()->width())
+            chyba += QStringLiteral("columns %1 wider than the view %2; ")
+                         .arg(h->length())
+                         .arg(strom->viewport()->width());
+        if (!d->screen()->availableGeometry().contains(d->frameGeometry()))
+            chyba += QStringLiteral("dialog off the screen; ");
+        QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+    });
+    naDialog.start(20);
+    QTest::keyClick(klavesnice(f), Qt::Key_O, Qt::ControlModifier);
+    QLocale::setDefault(QLocale::c());
+    QVERIFY2(chyba.isEmpty(), qPrintable(chyba));
 }
 
 QTEST_MAIN(RealDialogsTest)

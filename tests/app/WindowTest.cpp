@@ -170,9 +170,10 @@ void WindowTest::keyPanelLayout() {
         const int x[] = {368, 408, 453};
         QCOMPARE(box->geometry(), QRect(x[(n - 1) / 8], 104 + 16 * ((n - 1) % 8), 33, 17));
     }
-    QCOMPARE(f.TabulkaKlicu->columnWidth(0), 20);
+    // The number column takes what "2000." needs from the comment column.
     QCOMPARE(f.TabulkaKlicu->columnWidth(1), 114);
-    QCOMPARE(f.TabulkaKlicu->columnWidth(2), 196);
+    QVERIFY(f.TabulkaKlicu->columnWidth(0) >= 20);
+    QVERIFY(f.TabulkaKlicu->columnWidth(0) + f.TabulkaKlicu->columnWidth(2) >= 216);
     QCOMPARE(f.TabulkaKlicu->model()->rowCount(), 2000);
 
     // Keyboard focus order of the page.
@@ -240,7 +241,8 @@ void WindowTest::stretchesWithTheWindow() {
     QTRY_COMPARE(f.CommLog->size(), log + QSize(100, 50));
     f.Zalozky->setCurrentWidget(f.Klice_);  // a hidden page follows when it is shown
     QTRY_COMPARE(f.TabulkaKlicu->height(), tabulka.height() + 50);
-    QCOMPARE(f.TabulkaKlicu->width(), tabulka.width());
+    QCOMPARE(f.TabulkaKlicu->width(), tabulka.width() + 100);
+    QCOMPARE(f.EditAktID->x(), 364 + 100);  // the key panel keeps to the right edge
 }
 
 void WindowTest::startsAtTheLayoutSizes() {
