@@ -37,8 +37,8 @@
 // --fast. The serial component delivers a burst as soon as it is a well-formed reply to the
 // request awaited (its code's length has arrived and its checksum passes), instead of after
 // the burst gap; everything else still ends by the silence rule. A reply sent twice in a row
-// then comes as two bursts, of which the second repeats the block before and is held back by
-// the rule above, as it is when a unit pauses between the two.
+// then comes as two bursts, of which the second repeats the reply before (and comes sooner
+// than the line can bring the next block's) and is not taken, by the table above.
 //
 // Threads: everything runs on the main thread; the serial component's threads reach it only
 // through the notification queue, which this class runs while it waits.
