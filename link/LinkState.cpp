@@ -86,10 +86,15 @@ LinkState::Step LinkState::ReplyCame(Bytes reply) {
 
 LinkState::Step LinkState::Stall() {
     if (held_) {
-        // No further reply came: the held one was no repeat.
         Bytes reply = std::move(*held_);
         held_.reset();
-        return ReplyCame(std::move(reply));
+        if (request_ != FrameCode::CmdReadBlock)
+            return ReplyCame(std::move(reply));
+        // Nothing proves it the answer: a repeat followed by a lost reply looks the same.
+        base_ = Base::Idle;
+        if (restart_ != Transfer::None)
+            return {};
+        return {Action::ReplyInDoubt, request_, std::move(reply), Transfer::None};
     }
     base_ = Base::Idle;
     return {};

@@ -16,7 +16,7 @@
 // |                |                  | Awaiting       |                       |                  |
 // | Opening (3)    | waits (4)        | waits (5)      | -                     | -                |
 // | Awaiting       | -> Restart-      | waits (5)      | act on it -> Idle     | -> Idle: stalled |
-// |                | Pending          |                |                       |                  |
+// |                | Pending          |                |                       | (6)              |
 // | RestartPending | replaces the one | waits (5)      | act on it only if it  | -> Idle, the     |
 // |                | waiting          |                | is a last-key reply;  | restart goes out |
 // |                |                  |                | -> Idle, the restart  |                  |
@@ -27,10 +27,8 @@
 // (1) A burst that JudgeBurst calls a Reply to the request out. A reply to a read or a
 //     last-key request that repeats the one before it byte for byte, within that one's reply
 //     wait (and, for a read, for another block), may be the unit sending its last reply twice:
-//     it is held back. A further reply then replaces it (it was the repeat); the reply wait
-//     passing quietly makes it the answer (a block that happens to equal the one before, the
-//     same key presented again); any other burst drops it (the request stalls, nothing is
-//     stored). Acknowledgements are never held: each write carries its own address.
+//     it is held back. A further reply then replaces it (it was the repeat); any other burst
+//     drops it (the request stalls, nothing is stored). Acknowledgements are never held.
 // (2) The reply wait is LongestReplyTime of the request out, counted from its sending; the line
 //     is quiet when no burst has come for QuietTime. A burst that comes once both hold is too
 //     late to be a reply: from Awaiting it is not acted upon, the request stalls.
@@ -42,6 +40,12 @@
 //     frame being sent.
 // (5) A last-key query waits until the state is Idle: it follows the transfer running, never
 //     interrupts it.
+// (6) With a read reply held: ReplyInDoubt, never the held copy as the answer (a repeat
+//     followed by a lost reply looks the same as a block equal to the one before). The link
+//     reads a separator (a block of this download whose bytes differ from the held reply);
+//     when it brings exactly those bytes, the block in doubt is asked again, and its reply,
+//     unlike the separator's, is taken; otherwise the download stalls. With a last-key reply
+//     held: the answer (the same key presented again; nothing is stored at an address).
 //
 // The window's thread only.
 
@@ -70,6 +74,8 @@ class LinkState {
             ActOnReply,     // act on `reply`, the answer to `request`
             StartTransfer,  // send the first request of `transfer`
             SendLastKey,    // send the last-key request
+            ReplyInDoubt,   // `reply` may be the answer to the read out, or a repeat of the
+                            // reply before: ask again behind a separator, store nothing
         };
         Action action = Action::Nothing;
         FrameCode request = FrameCode::CmdLastKey;

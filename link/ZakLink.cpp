@@ -81,6 +81,9 @@ void ZakLink::Run(LinkState::Step step) {
             case Action::SendLastKey:
                 SendLastKeyRequest();
                 break;
+            case Action::ReplyInDoubt:
+                SeparateFrom(step.reply);
+                break;
             case Action::Nothing:
                 break;
         }
@@ -96,7 +99,10 @@ void ZakLink::Run(LinkState::Step step) {
 std::optional<std::string> ZakLink::ActOn(FrameCode request, const Bytes& reply) {
     switch (request) {
         case FrameCode::CmdReadBlock:
-            RplBlockData(reply);
+            if (separator_)
+                RplSeparator(reply);
+            else
+                RplBlockData(reply);
             return std::nullopt;
         case FrameCode::CmdWriteBlock:
             RplWriteAck();

@@ -126,6 +126,11 @@ class ZakLink {
 
     // Requests.
     void CtiBlokPameti();
+    void SendReadRequest(std::uint16_t addr);
+    // A block reply held in doubt: reads a separator, or stalls when no block read differs.
+    void SeparateFrom(const Bytes& doubtful);
+    // The separator's reply: the block in doubt is asked again when it matches.
+    void RplSeparator(const Bytes& reply);
     void ZapisBlokPameti();
     void SendLastKeyRequest();
 
@@ -156,6 +161,8 @@ class ZakLink {
 
     LinkState state_;
     std::optional<LinkClock::TimePoint> tickDue_;
+    // The block read as a separator, its reply awaited.
+    std::optional<std::uint16_t> separator_;
 };
 
 }  // namespace zak

@@ -31,6 +31,7 @@ void ZakLink::StopCommButtClick() {
 
 void ZakLink::StartTransfer(Transfer t) {
     blockAddr_ = FirstBlockAddr;
+    separator_.reset();
     if (t == Transfer::Download)
         CtiBlokPameti();
     else
@@ -38,11 +39,41 @@ void ZakLink::StartTransfer(Transfer t) {
 }
 
 void ZakLink::CtiBlokPameti() {
+    SendReadRequest(blockAddr_);
+}
+
+void ZakLink::SendReadRequest(std::uint16_t addr) {
     txBuffer_[0] = static_cast<std::uint8_t>(FrameCode::CmdReadBlock);
-    txBuffer_[1] = static_cast<std::uint8_t>(blockAddr_ >> 8);
-    txBuffer_[2] = static_cast<std::uint8_t>(blockAddr_ & 0xFF);
+    txBuffer_[1] = static_cast<std::uint8_t>(addr >> 8);
+    txBuffer_[2] = static_cast<std::uint8_t>(addr & 0xFF);
     txBuffer_[3] = BlockLength;
     SendFrame(txBuffer_.data(), 4);
+}
+
+void ZakLink::SeparateFrom(const Bytes& doubtful) {
+    // The blocks of this download before the one in doubt are in the image as read.
+    for (int a = FirstBlockAddr; a < blockAddr_; a = BlockStart(a + BlockLength)) {
+        const auto addr = static_cast<std::uint16_t>(a);
+        for (int i = 0; i < BlockLength; ++i) {
+            if (pamet_[addr + i] != doubtful[static_cast<std::size_t>(1 + i)]) {
+                separator_ = addr;
+                SendReadRequest(addr);
+                return;
+            }
+        }
+        if (a == LastBlockAddr)
+            break;
+    }
+}
+
+void ZakLink::RplSeparator(const Bytes& reply) {
+    const std::uint16_t addr = *separator_;
+    separator_.reset();
+    for (int i = 0; i < BlockLength; ++i) {
+        if (pamet_[addr + i] != reply[static_cast<std::size_t>(1 + i)])
+            return;  // the replies have slipped: the download stands still
+    }
+    CtiBlokPameti();
 }
 
 void ZakLink::ZapisBlokPameti() {

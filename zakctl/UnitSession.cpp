@@ -1,5 +1,6 @@
 #include "UnitSession.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -120,64 +121,72 @@ std::optional<UnitSession::Burst> UnitSession::NextBurst(Clock::time_point limit
 
 std::optional<Bytes> UnitSession::AwaitReply(FrameCode request, Clock::time_point sentAt,
                                              std::string& failure) {
-    using Action = LinkState::Step::Action;
     const auto replyWait = state_.ReplyWait(request);
+    const auto quiet = QuietTime(timing_);
+    const std::uint8_t replyCode =
+        static_cast<std::uint8_t>(request == FrameCode::CmdReadBlock    ? FrameCode::RplBlockData
+                                  : request == FrameCode::CmdWriteBlock ? FrameCode::RplWriteAck
+                                                                        : FrameCode::RplNoNewKey);
+    // The request's bytes and the shortest reply to it must have crossed the line first (less
+    // two bytes' time for the clocks of both ends).
+    const auto soonest =
+        sentAt + LineTime(timing_, RequestLength(static_cast<std::uint8_t>(request)) +
+                                       ReplyLength(replyCode) - 2);
     // A line that never goes quiet cannot be asked again safely.
     const auto giveUp = sentAt + 10 * replyWait;
+    auto lastBurst = sentAt - quiet;
     for (;;) {
         const auto now = Clock::now();
-        LinkState::Step step = state_.Due(now);
-        if (step.action == Action::ActOnReply)
-            return std::move(step.reply);
-        if (state_.phase() == LinkState::Phase::Idle)
+        if (now >= std::max(sentAt + replyWait, lastBurst + quiet))
             return std::nullopt;  // the reply wait has passed and the line is quiet
         if (now >= giveUp) {
             throw CtlError(ExitStatus::NoAnswer,
                            "the line to " + DescribePort(options_.port) + " does not go quiet");
         }
-        // Until the reply wait is over only a burst can change anything; then the line's
-        // quiet is looked at a few times a gap.
-        const auto limit = now < sentAt + replyWait ? sentAt + replyWait
-                                                    : now + std::max(options_.burstGap / 4,
-                                                                     std::chrono::milliseconds{1});
-        std::optional<Burst> burst = NextBurst(limit);
+        std::optional<Burst> burst = NextBurst(std::max(sentAt + replyWait, lastBurst + quiet));
         if (!burst)
             continue;
+        lastBurst = burst->at;
         const Bytes& b = burst->bytes;
         log_.Line(ReceivedLogLine(b.data(), b.size(), ChecksumOk(b.data(), b.size())));
         const BurstVerdict verdict = JudgeBurst(AwaitedFor(request), b.data(), b.size());
-        step = state_.Burst(b.data(), b.size(), burst->at);
-        if (step.action == Action::ActOnReply)
-            return std::move(step.reply);
+        bool repeat = false;
+        if (verdict == BurstVerdict::Reply && request == FrameCode::CmdReadBlock) {
+            repeat = b == lastLineReply_;
+            lastLineReply_ = b;
+        }
         if (verdict != BurstVerdict::Reply)
             failure = verdictText(verdict);
-        else if (state_.phase() == LinkState::Phase::Idle)
+        else if (burst->at >= sentAt + replyWait)
             failure = "a reply that came too late";
-        else
+        else if (burst->at < soonest)
+            failure = "a reply that came sooner than the line can bring one";
+        else if (repeat)
             failure = "a reply that repeats the block before";
+        else
+            return b;
+        irregular_ = true;
         log_.Line("# not acted upon: " + failure);
     }
 }
 
 Bytes UnitSession::Exchange(const Bytes& request, const std::string& what) {
     const auto code = static_cast<FrameCode>(request[0]);
-    const std::uint16_t addr = code == FrameCode::CmdLastKey
-                                   ? 0
-                                   : static_cast<std::uint16_t>(request[1] << 8 | request[2]);
     std::string failure = "no reply";
     const int tries = options_.retries + 1;
     for (lastTries_ = 1; lastTries_ <= tries; ++lastTries_) {
         if (lastTries_ > 1) {
             ++repeated_;
+            irregular_ = true;
             log_.Line("# " + what + ": " + failure + "; asked again (try " +
                       std::to_string(lastTries_) + " of " + std::to_string(tries) + ")");
+            if (code == FrameCode::CmdReadBlock)
+                Separate();
         }
         failure = "no reply";
         if (awaited_)
             awaited_->Set(AwaitedFor(code));
         const auto sentAt = Clock::now();
-        state_.Opening(code);
-        state_.Sent(code, addr, sentAt);
         Send(request);
         if (std::optional<Bytes> reply = AwaitReply(code, sentAt, failure)) {
             if (lastTries_ > 1)
@@ -187,6 +196,72 @@ Bytes UnitSession::Exchange(const Bytes& request, const std::string& what) {
     }
     throw CtlError(ExitStatus::NoAnswer, "the unit did not answer " + what + " (" + failure +
                                              " at each of " + std::to_string(tries) + " tries)");
+}
+
+bool UnitSession::ReadsAsKnown(std::uint16_t addr, const BlockData& known) {
+    if (awaited_)
+        awaited_->Set(AwaitedReply::ReadBlock);
+    std::string failure = "no reply";
+    const auto sentAt = Clock::now();
+    Send(ReadBlockRequest(addr));
+    const std::optional<Bytes> reply = AwaitReply(FrameCode::CmdReadBlock, sentAt, failure);
+    if (reply && std::equal(known.begin(), known.end(), reply->begin() + 1))
+        return true;
+    irregular_ = true;
+    log_.Line("# separator block " + std::to_string(addr) + ": " +
+              (reply ? std::string("not the bytes read before") : failure) +
+              "; waiting for a quiet line");
+    return false;
+}
+
+void UnitSession::Separate() {
+    // A separator's reply differs from the reply before it, so the reply asked for next is
+    // taken even when it equals that one; and it proves the line has not slipped.
+    for (int tries = 0; tries <= options_.retries; ++tries) {
+        const auto separator =
+            std::find_if(known_.begin(), known_.end(), [this](const auto& block) {
+                return lastLineReply_.size() != ReplyLength(0x11) ||
+                       !std::equal(block.second.begin(), block.second.end(),
+                                   lastLineReply_.begin() + 1);
+            });
+        if (separator == known_.end())
+            return;
+        if (ReadsAsKnown(separator->first, separator->second))
+            return;
+        WaitForQuietLine();
+    }
+    throw CtlError(ExitStatus::NoAnswer, "the unit's replies do not match the blocks read before");
+}
+
+bool UnitSession::Confirms(std::uint16_t addr) {
+    const auto known = known_.find(addr);
+    if (known == known_.end())
+        return false;
+    if (ReadsAsKnown(addr, known->second))
+        return true;
+    WaitForQuietLine();
+    return false;
+}
+
+void UnitSession::WaitForQuietLine() {
+    const auto quiet = state_.ReplyWait(FrameCode::CmdReadBlock);
+    auto lastBurst = Clock::now();
+    for (;;) {
+        if (Clock::now() >= lastBurst + quiet) {
+            // Nothing asked before is on its way: the next reply can repeat none.
+            lastLineReply_.clear();
+            return;
+        }
+        std::optional<Burst> burst = NextBurst(lastBurst + quiet);
+        if (!burst)
+            continue;
+        lastBurst = burst->at;
+        const Bytes& b = burst->bytes;
+        log_.Line(ReceivedLogLine(b.data(), b.size(), ChecksumOk(b.data(), b.size())));
+        log_.Line("# not acted upon: while waiting for a quiet line");
+        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply)
+            lastLineReply_ = b;
+    }
 }
 
 void UnitSession::LetEarlierRepliesPass(FrameCode request, Clock::time_point lastSent) {
@@ -207,7 +282,8 @@ void UnitSession::LetEarlierRepliesPass(FrameCode request, Clock::time_point las
         const Bytes& b = burst->bytes;
         log_.Line(ReceivedLogLine(b.data(), b.size(), ChecksumOk(b.data(), b.size())));
         log_.Line("# not acted upon: after the answer to a request asked again");
-        state_.Burst(b.data(), b.size(), burst->at);
+        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply)
+            lastLineReply_ = b;
     }
 }
 
@@ -215,6 +291,7 @@ BlockData UnitSession::ReadBlock(std::uint16_t addr) {
     const Bytes reply = Exchange(ReadBlockRequest(addr), blockName("read", addr));
     BlockData data{};
     std::copy(reply.begin() + 1, reply.begin() + 1 + BlockLength, data.begin());
+    known_[addr] = data;
     return data;
 }
 

@@ -4,23 +4,41 @@
 // waits for its reply with a deadline; a reply that does not come, or comes damaged, is asked
 // for again at the same address.
 //
-// Which burst is the reply, and when a request may go out again, is the window's rule
-// (LinkState): a burst ends the wait only when it is a well-formed reply to the request
-// awaited; every other burst is logged and changes nothing; a block reply that repeats the
-// one before is held back until the reply wait shows whether it was a repeat. A request goes
-// out again only once its reply wait (the longest a unit may take) has passed and the line
-// has been quiet: a reply to the first try that comes late is thus either taken as the answer
-// to that same request (it belongs to the same address) or has come and gone before the next
-// request leaves; and once a request asked again has its answer, the next one waits until the
-// replies the earlier tries may still bring have come and gone too. A reply is never stored
-// at an address it does not belong to. Reads and writes of a block are harmless to repeat; a
-// last-key request is not (the unit forgets the key once it has reported it), see LastKey.
+// Which burst is the reply to a block read. A reply carries no address, so the rule never takes
+// one it cannot tell apart from a reply to another request:
+//
+// clang-format off
+// | what comes while a read is awaited          | taken?  | then                                  |
+// |---------------------------------------------|---------|---------------------------------------|
+// | a well-formed reply, within the reply wait, | yes     | the block is read                     |
+// | no sooner than the line can bring it, and   |         |                                       |
+// | unlike the reply before it on the line      |         |                                       |
+// | a reply equal to the one before it          | no      | the wait goes on (it may be a repeat; |
+// |                                             |         | a block equal to its neighbour is     |
+// |                                             |         | read again behind a separator)        |
+// | a reply sooner than the line allows         | no      | the wait goes on                      |
+// | anything else (noise, damaged, another code,| no      | the wait goes on                      |
+// | wrong length, after the wait)               |         |                                       |
+// | nothing taken by the end of the reply wait, | -       | asked again behind a separator: a     |
+// | the line quiet                              |         | block read before whose known bytes   |
+// |                                             |         | differ from the reply before it       |
+// | the separator's reply is not its known bytes| -       | the stream has slipped: wait until    |
+// |                                             |         | the line has been quiet for a whole   |
+// |                                             |         | reply wait, then a separator again    |
+// clang-format on
+//
+// A block's bytes are thus never taken from a held copy on the strength of a quiet wait. Every
+// burst not taken, and every request asked again, leaves the transfer in doubt (Irregular):
+// the download then checks a known block at its end and reads again when it does not match.
+// A write's acknowledgement is the same for every block: the read-back proves the writes.
+// Last-key requests are not repeated blindly (the unit forgets the key once reported), see
+// LastKey.
 //
 // --fast. The serial component delivers a burst as soon as it is a well-formed reply to the
 // request awaited (its code's length has arrived and its checksum passes), instead of after
 // the burst gap; everything else still ends by the silence rule. A reply sent twice in a row
-// then comes as two bursts, of which the second repeats the block before and is held back by
-// the rule above, as it is when a unit pauses between the two.
+// then comes as two bursts, of which the second repeats the reply before (and comes sooner
+// than the line can bring the next block's) and is not taken, by the table above.
 //
 // Threads: everything runs on the main thread; the serial component's threads reach it only
 // through the notification queue, which this class runs while it waits.
@@ -28,6 +46,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +98,19 @@ class UnitSession {
     // Requests asked again so far.
     int RequestsRepeated() const { return repeated_; }
 
+    // Something on the line was not taken as a reply, or a request was asked again, since
+    // ClearIrregular.
+    bool Irregular() const { return irregular_; }
+    void ClearIrregular() { irregular_ = false; }
+    // Reads a block read before and true when it still gives the bytes read then: the line
+    // has not slipped. Waits for a quiet line first when it does not.
+    bool Confirms(std::uint16_t addr);
+    // Waits until no burst has come for a whole reply wait: nothing asked before is still on
+    // its way.
+    void WaitForQuietLine();
+    // Forgets the blocks read so far (they no longer serve as separators).
+    void ForgetKnownBlocks() { known_.clear(); }
+
   private:
     using Clock = std::chrono::steady_clock;
     struct Burst {
@@ -89,6 +121,10 @@ class UnitSession {
 
     // Sends `request` and returns its reply, asking again as described above.
     Bytes Exchange(const Bytes& request, const std::string& what);
+    // Before a read is asked again: a separator read until one gives its known bytes.
+    void Separate();
+    // One read of a block whose bytes are known; true when they came.
+    bool ReadsAsKnown(std::uint16_t addr, const BlockData& known);
     // Waits for the reply to the request just sent; nothing when it has not come by
     // `deadline` and the line has gone quiet. `failure` says what went wrong.
     std::optional<Bytes> AwaitReply(FrameCode request, Clock::time_point sentAt,
@@ -111,6 +147,11 @@ class UnitSession {
     bool lost_ = false;
     int repeated_ = 0;
     int lastTries_ = 0;
+    bool irregular_ = false;
+    // The last well-formed block reply the line brought, taken or not.
+    Bytes lastLineReply_;
+    // The blocks taken so far: separators.
+    std::map<std::uint16_t, BlockData> known_;
 };
 
 }  // namespace zak::ctl

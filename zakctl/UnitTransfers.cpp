@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "CtlError.h"
 #include "StopSignals.h"
 #include "TransferRange.h"
 
@@ -31,18 +32,30 @@ int ReadHead(UnitSession& unit, KeyTable& keys, MemoryImage& image) {
 
 int DownloadUnit(UnitSession& unit, KeyTable& keys, MemoryImage& image, ProgressBar& progress) {
     progress.Start("read ");
-    const int headCount = ReadHead(unit, keys, image);
-    const std::vector<std::uint16_t> blocks = TransferBlocks(TransferEnd(keys));
-    const int total = static_cast<int>(blocks.size());
-    progress.Update(1, total, BlockLength);
-    for (int i = 1; i < total; ++i) {
-        StopIfAsked();
-        store(image, blocks[static_cast<std::size_t>(i)],
-              unit.ReadBlock(blocks[static_cast<std::size_t>(i)]));
-        progress.Update(i + 1, total, long{BlockLength} * (i + 1));
+    // A pass that met anything irregular on the line ends with the head read again: a stream
+    // that has slipped gives another block's bytes there, and the pass is read again.
+    for (int pass = 0;; ++pass) {
+        unit.ClearIrregular();
+        const int headCount = ReadHead(unit, keys, image);
+        const std::vector<std::uint16_t> blocks = TransferBlocks(TransferEnd(keys));
+        const int total = static_cast<int>(blocks.size());
+        progress.Update(1, total, BlockLength);
+        for (int i = 1; i < total; ++i) {
+            StopIfAsked();
+            store(image, blocks[static_cast<std::size_t>(i)],
+                  unit.ReadBlock(blocks[static_cast<std::size_t>(i)]));
+            progress.Update(i + 1, total, long{BlockLength} * (i + 1));
+        }
+        if (!unit.Irregular() || unit.Confirms(FirstBlockAddr)) {
+            progress.Finish();
+            return headCount;
+        }
+        if (pass >= 3) {
+            throw CtlError(ExitStatus::NoAnswer,
+                           "the unit's replies slipped out of step at every read of it");
+        }
+        unit.ForgetKnownBlocks();
     }
-    progress.Finish();
-    return headCount;
 }
 
 void UploadImage(UnitSession& unit, const std::vector<std::uint16_t>& plan,

@@ -209,20 +209,21 @@ TEST(SimUnit, RandomFaultsAreDrawnFromEveryKindAndRepeatForASeed) {
 TEST(SimOutput, PausesAndThePaceCountFromTheEndOfWhatIsAhead) {
     using namespace std::chrono_literals;
     const OutputQueue::TimePoint t0{};
-    OutputQueue q(1000us);  // a byte a millisecond
+    OutputQueue q(1000us);  // a byte a millisecond, due once it has wholly crossed the line
     q.push({0ms, {1, 2, 3}}, t0);
-    q.push({10ms, {4}}, t0);  // 10 ms after byte 3 has gone: at 3 + 10
-    EXPECT_EQ(q.due(t0), (Bytes{1}));
-    EXPECT_EQ(q.due(t0 + 2ms), (Bytes{1, 2, 3}));
+    q.push({10ms, {4}}, t0);  // 10 ms after byte 3 has gone: at 3 + 10 + 1
+    EXPECT_TRUE(q.due(t0).empty());
+    EXPECT_EQ(q.due(t0 + 1ms), (Bytes{1}));
+    EXPECT_EQ(q.due(t0 + 3ms), (Bytes{1, 2, 3}));
     q.consume(2);  // the line took two of them
-    EXPECT_EQ(q.due(t0 + 12ms), (Bytes{3}));
-    EXPECT_EQ(q.nextDue(), t0 + 2ms);
+    EXPECT_EQ(q.due(t0 + 13ms), (Bytes{3}));
+    EXPECT_EQ(q.nextDue(), t0 + 3ms);
     q.consume(1);
-    EXPECT_EQ(q.nextDue(), t0 + 13ms);
-    EXPECT_EQ(q.dropOverdue(t0 + 1013ms, 1000ms), 1u);
+    EXPECT_EQ(q.nextDue(), t0 + 14ms);
+    EXPECT_EQ(q.dropOverdue(t0 + 1014ms, 1000ms), 1u);
     EXPECT_TRUE(q.empty());
     q.push({5ms, {9}}, t0 + 2000ms);  // the line has long been free
-    EXPECT_EQ(q.nextDue(), t0 + 2005ms);
+    EXPECT_EQ(q.nextDue(), t0 + 2006ms);
 }
 
 TEST(SimCommands, CommandsAnswerOkOrSayWhatIsWrong) {

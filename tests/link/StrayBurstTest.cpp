@@ -277,19 +277,23 @@ TEST(StrayBurst, AReplyAfterTheRequestHasStalledIsNotActedUpon) {
 }
 
 // Blocks that happen to be equal, as in an empty part of the memory, are each held back as a
-// possible repeat and taken once the reply wait has passed quietly.
-TEST(StrayBurst, EqualNeighbourBlocksAreReadAfterTheReplyWait) {
+// possible repeat; once the reply wait has passed quietly the block is read again behind a
+// separator (the head, whose bytes differ), never taken from the held copy.
+TEST(StrayBurst, EqualNeighbourBlocksAreReadAgainBehindASeparator) {
     LinkRig rig;
     SetHead(rig.unit.memory(), false, 0, 10);  // the records are all zeros
     rig.link.DownloadButtClick();
     std::vector<Request> served;
-    for (int i = 0; i < 20 && !rig.window.downloadFinished; ++i) {
+    for (int i = 0; i < 60 && !rig.window.downloadFinished; ++i) {
         for (const Request& r : rig.run())
             served.push_back(r);
         rig.advance(rig.link.ReplyWait(FrameCode::CmdReadBlock));
         rig.link.Tick();
     }
-    EXPECT_EQ(Addresses(served), (std::vector<int>{28, 42, 56, 70, 84, 98, 112, 126}));
+    std::vector<int> expected{28, 42};
+    for (int a = 56; a <= 126; a += 14)
+        expected.insert(expected.end(), {a, 28, a});
+    EXPECT_EQ(Addresses(served), expected);
     EXPECT_TRUE(rig.window.downloadFinished);
     EXPECT_EQ(rig.klice.PocetKlicu, 10);
 }
@@ -319,6 +323,25 @@ TEST(StrayBurst, TheImageIsTheDownloadsWhileItWaitsForABlock) {
     EXPECT_FALSE(rig.link.DownloadHoldsImage());
     rig.link.DownloadButtClick();  // waits for the acknowledgement: the upload still runs
     EXPECT_FALSE(rig.link.DownloadHoldsImage());
+}
+
+// The reply to block 56 comes twice and block 70's is lost: the held copy looks like an equal
+// neighbour, yet it is not block 70's. It is never stored there; block 70 is read again behind
+// a separator and the download ends with the unit's memory.
+TEST(StrayBurst, ARepeatFollowedByALostReplyIsNeverTakenForTheNextBlock) {
+    LinkRig rig;
+    FiveKeys(rig);
+    rig.unit.addFaultAt(3, {sim::FaultKind::Twice, 300});
+    rig.unit.addFaultAt(4, {sim::FaultKind::Drop, 0});
+    rig.link.DownloadButtClick();
+    for (int i = 0; i < 20 && !rig.window.downloadFinished; ++i) {
+        rig.run();
+        rig.advance(rig.link.ReplyWait(FrameCode::CmdReadBlock));
+        rig.link.Tick();
+    }
+    ASSERT_TRUE(rig.window.downloadFinished);
+    for (int a = 28; a < 84; ++a)
+        EXPECT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << "at " << a;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +29,11 @@ const std::string TestTurnaround = "100";
 
 class ZakctlTest : public ::testing::Test {
   protected:
-    // Starts zak-sim with `args` and takes its terminal as the port.
+    // Starts zak-sim with `args` and takes its terminal as the port. The line is paced as a
+    // real one is (a reply never comes sooner than the line can carry it) unless `args` say.
     void StartUnit(std::vector<std::string> args) {
+        if (std::find(args.begin(), args.end(), "--baud") == args.end())
+            args.insert(args.end(), {"--baud", "2400"});
         args.insert(args.begin(), Sim);
         unit = std::make_unique<SimProcess>(std::move(args));
         port = unit->firstLine().substr(unit->firstLine().find('=') + 1);

@@ -247,10 +247,11 @@ TEST_F(ZakctlTest, FastTakesAWholeReplyAtOnceAndNeverOneThatBelongsToAnotherBloc
     ASSERT_EQ(r.status, 0) << r.err;
     ExpectSameKeys(*SampleAsStored(false, 30), *Load(dir.file("unit.ZAK")));
     const std::string log = readBytes(dir.file("read.log"));
-    for (const char* note : {"# not acted upon: a reply that repeats the block before",
+    // The second copy comes sooner than a reply to block 56 can; faults that fall on a
+    // separator read are waited out as well.
+    for (const char* note : {"# not acted upon: a reply that came sooner than the line can",
                              "# not acted upon: a reply of another code",
-
-                             "# not acted upon: a damaged reply", "(try 4 of 4)"}) {
+                             "# not acted upon: a damaged reply", "asked again"}) {
         EXPECT_TRUE(Contains(log, note)) << note << " in\n" << log;
     }
 }
@@ -277,8 +278,7 @@ TEST_F(ZakctlTest, RepliesToEarlierTriesNeverLandOnTheNextBlock) {
                            dir.file("unit.ZAK"), "--log", dir.file("read.log")});
     ASSERT_EQ(r.status, 0) << r.err;
     ExpectSameKeys(*SampleAsStored(false, 30), *Load(dir.file("unit.ZAK")));
-    EXPECT_TRUE(Contains(readBytes(dir.file("read.log")),
-                         "# not acted upon: after the answer to a request asked again"));
+    EXPECT_TRUE(Contains(readBytes(dir.file("read.log")), "asked again"));
 }
 
 TEST_F(ZakctlTest, RandomFaultsNeverPutAByteAtTheWrongAddress) {

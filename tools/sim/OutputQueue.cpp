@@ -6,9 +6,10 @@ namespace zak::sim {
 
 void OutputQueue::push(const LineChunk& chunk, TimePoint now) {
     TimePoint at = std::max(now, free_.value_or(now)) + chunk.pauseBefore;
+    // A byte is on the line once all its bits have crossed it.
     for (const std::uint8_t b : chunk.bytes) {
-        bytes_.push_back({at, b});
         at += byteTime_;
+        bytes_.push_back({at, b});
     }
     if (!chunk.bytes.empty())
         free_ = at;

@@ -69,7 +69,8 @@ class Simulation {
           line_(line),
           verbose_(o.verbose),
           turnaround_(o.turnaroundMs),
-          output_(std::chrono::microseconds(o.baud > 0 ? 10'000'000 / o.baud : 0)) {}
+          byteTime_(o.baud > 0 ? 10'000'000 / o.baud : 0),
+          output_(byteTime_) {}
 
     // Runs until quit (once the replies on their way are out), a stop signal, or the end of
     // `child` (when not 0). Returns the exit status.
@@ -137,6 +138,9 @@ class Simulation {
         if (n <= 0)
             return;
         lastReceived_ = Clock::now();
+        // A pty hands over a whole request at once; on a paced line its last byte arrives
+        // only after every byte before it has taken its time.
+        requestEnd_ = std::max(lastReceived_, requestEnd_) + byteTime_ * n;
         if (verbose_)
             std::cerr << "got   " << hex(Bytes(buffer, buffer + n)) << std::endl;
         answerAll(decoder_.feed(buffer, static_cast<std::size_t>(n)));
@@ -154,11 +158,12 @@ class Simulation {
         }
     }
 
+    // A reply never starts before the request it answers has wholly arrived.
     void send(const LineChunk& chunk) {
         if (verbose_)
             std::cerr << "queue " << hex(chunk.bytes) << "after " << chunk.pauseBefore.count()
                       << " ms" << std::endl;
-        output_.push(chunk, Clock::now());
+        output_.push(chunk, std::max(Clock::now(), requestEnd_));
     }
 
     void writeDue() {
@@ -196,8 +201,11 @@ class Simulation {
     RequestDecoder decoder_;
     bool verbose_;
     std::chrono::milliseconds turnaround_;
+    std::chrono::microseconds byteTime_;
     OutputQueue output_;
     Clock::time_point lastReceived_{};
+    // When the last byte received would have arrived at the line's pace.
+    Clock::time_point requestEnd_{};
     bool quit_ = false;
 };
 
