@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # zakctl against zak-sim paced as a 2400 Bd line, side by side on the same unit:
-#   read, read --fast, write with its read-back, and write --fast with its read-back.
+#   read, read --fast, a full write with its read-back (plain and --fast), and a write --fast
+#   of a one-key change (its backup read, the blocks that differ and their read-back).
 #   tools/bench_zakctl.sh               100 keys (about two minutes)
 #   tools/bench_zakctl.sh --full        2000 keys (about half an hour)
 #   tools/bench_zakctl.sh --full --fast-only   2000 keys, read --fast only (about two minutes)
@@ -74,6 +75,11 @@ if [ "$fast_only" = no ]; then
 fi
 measure "read --fast" 1 read --fast -o "$work/fast.ZAK"
 if [ "$fast_only" = no ]; then
-  measure "write + read-back" 2 write "$work/keys.ZAK" --no-backup
-  measure "write --fast + read-back" 2 write "$work/keys.ZAK" --no-backup --fast
+  measure "write + read-back" 2 write "$work/keys.ZAK" --no-backup --all-blocks
+  measure "write --fast + read-back" 2 write "$work/keys.ZAK" --no-backup --all-blocks --fast
+  # One key's floors changed: the backup read, then only the block that differs and the head.
+  awk '/^\[Klic0050\]/ { k = 1 } k && /^Patro01=/ { if (!sub(/=1/, "=0")) sub(/=0/, "=1"); k = 0 } { print }' \
+    "$work/keys.ZAK" >"$work/one-changed.ZAK"
+  measure "write --fast, 1 key changed" 1 write "$work/one-changed.ZAK" --fast \
+    --backup "$work/backup.ZAK"
 fi
