@@ -75,7 +75,7 @@ UnitSession::~UnitSession() {
     } catch (...) {
         // Only the comms log can fail here, and zakctl keeps none.
     }
-    SetLockFileToRemove("");
+    SetLockFilesToRemove({});
 }
 
 void UnitSession::Open() {
@@ -91,7 +91,8 @@ void UnitSession::Open() {
         throw CtlError(ExitStatus::PortFailed,
                        "cannot open the port " + DescribePort(options_.port));
     }
-    SetLockFileToRemove(TPortLock::FileName(ResolveCommPort(options_.port), comm_.LockDirectory()));
+    SetLockFilesToRemove(
+        TPortLock::FileNames(ResolveCommPort(options_.port), comm_.LockDirectory()));
 }
 
 void UnitSession::PortLost() const {

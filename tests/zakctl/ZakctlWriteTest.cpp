@@ -248,25 +248,39 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
     }
 }
 
-TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesTheLockFile) {
-    // The unit keeps the first write's reply back long past the reply wait.
-    StartUnit({"--keys", Sample, "-c", "at 5 delay 5000", "-c", "at 6 delay 5000"});
-    const std::string log = dir.file("write.log");
-    Background write({Zakctl, "write", "--port", port, ChangedSample(dir), "--no-backup", "--log",
-                      log, "--gap", TestGap, "--turnaround", TestTurnaround},
-                     dir.file("out"), dir.file("err"));
-    while (!Contains(readBytes(log), "-> 02 "))
-        std::this_thread::yield();
-    ASSERT_TRUE(std::filesystem::exists(LockFileOf(port)));
-    const auto start = std::chrono::steady_clock::now();
-    write.Signal(SIGINT);
-    while (!Contains(readBytes(dir.file("err")), "stopping after the block in flight") &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
-        std::this_thread::yield();
-    write.Signal(SIGINT);
-    EXPECT_EQ(write.Wait(), 130);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_FALSE(std::filesystem::exists(LockFileOf(port)));
+TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesEveryLockFile) {
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "through a link" : "the device");
+        // The unit keeps the first write's reply back long past the reply wait.
+        StartUnit({"--keys", Sample, "-c", "at 5 delay 5000", "-c", "at 6 delay 5000"});
+        std::vector<std::string> lockFiles = {LockFileOf(port)};
+        std::string portGiven = port;
+        if (throughLink) {
+            // Named through a link, the port takes the link's lock file as well.
+            const std::string name = "zak-link-" + std::to_string(::getpid());
+            portGiven = dir.file(name);
+            std::filesystem::create_symlink(port, portGiven);
+            lockFiles.push_back("/run/lock/LCK.." + name);
+        }
+        const std::string log = dir.file(throughLink ? "link.log" : "device.log");
+        Background write({Zakctl, "write", "--port", portGiven, ChangedSample(dir), "--no-backup",
+                          "--log", log, "--gap", TestGap, "--turnaround", TestTurnaround},
+                         dir.file("out"), dir.file("err"));
+        while (!Contains(readBytes(log), "-> 02 "))
+            std::this_thread::yield();
+        for (const std::string& file : lockFiles)
+            ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        const auto start = std::chrono::steady_clock::now();
+        write.Signal(SIGINT);
+        while (!Contains(readBytes(dir.file("err")), "stopping after the block in flight") &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+            std::this_thread::yield();
+        write.Signal(SIGINT);
+        EXPECT_EQ(write.Wait(), 130);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        for (const std::string& file : lockFiles)
+            EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
 }
 
 }  // namespace
