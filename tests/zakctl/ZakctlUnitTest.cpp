@@ -66,6 +66,29 @@ TEST_F(ZakctlTest, AProgressBarIsDrawnOnlyOnATerminalAndNotWithQuiet) {
     EXPECT_EQ(hidden.err, "");
 }
 
+TEST_F(ZakctlTest, AReaderThatHasGoneEndsTheCommandQuietly) {
+    StartUnit({"--keys", Sample});
+    const std::vector<std::vector<std::string>> commands = {
+        {"ports"},
+        {"ports", "--json"},
+        {"export", Sample},
+        {"export", Sample, "-o", "-"},
+        {"read", "--port", port, "-o", "-", "--gap", TestGap, "--turnaround", TestTurnaround},
+        {"verify", "--port", port, Sample, "--json", "--gap", TestGap, "--turnaround",
+         TestTurnaround},
+    };
+    for (std::vector<std::string> args : commands) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        args.insert(args.begin(), Zakctl);
+        // As a run whose output is read, no more and no less.
+        const Outcome read = RunProgram(args);
+        ASSERT_EQ(read.status, 0) << read.err;
+        const Outcome r = RunWithStdoutReaderGone(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, read.err);
+    }
+}
+
 TEST_F(ZakctlTest, InfoReadsOnlyTheHeadAndLeavesThePresentedKeyToLastKey) {
     StartUnit(
         {"--keys", Sample, "--comments", "--comment-length", "10", "-c", "present 0A1B2C3D4E5F61"});
