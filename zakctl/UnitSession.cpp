@@ -5,6 +5,7 @@
 
 #include "CtlError.h"
 #include "PortArgument.h"
+#include "PortFailureCause.h"
 #include "PortName.h"
 #include "StopSignals.h"
 
@@ -83,9 +84,11 @@ void UnitSession::Open() {
     try {
         open = comm_.StartComm();
     } catch (const ECommsError& e) {
+        const std::string cause =
+            PortFailureCause(ResolveCommPort(options_.port), comm_.LockDirectory());
         throw CtlError(ExitStatus::PortFailed, "cannot open the port " +
-                                                   DescribePort(options_.port) + ": " + e.what() +
-                                                   " (missing, in use, or not permitted)");
+                                                   DescribePort(options_.port) + ": " +
+                                                   (cause.empty() ? e.what() : cause));
     }
     if (!open) {
         throw CtlError(ExitStatus::PortFailed,

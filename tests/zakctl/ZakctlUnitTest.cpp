@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "ZakctlFixture.h"
@@ -357,8 +359,46 @@ TEST_F(ZakctlTest, APortHeldByAnotherProgramIsListedBusyAndNotOpened) {
 
     const Outcome info = RunProgram({Zakctl, "info", "--port", "COM3"}, {com3});
     EXPECT_EQ(info.status, 3);
-    EXPECT_TRUE(Contains(info.err, "cannot open the port COM3 (" + port + ")")) << info.err;
+    EXPECT_TRUE(
+        Contains(info.err, "cannot open the port COM3 (" + port + "): in use by another program"))
+        << info.err;
     ::close(held);
+}
+
+TEST_F(ZakctlTest, APortThatCannotBeOpenedIsRefusedWithItsCause) {
+    StartUnit({"--keys", Sample});
+    // A lock file of a live process: this test's own.
+    std::string lockName = port.substr(5);
+    std::replace(lockName.begin(), lockName.end(), '/', '_');
+    const std::string lockFile = "/run/lock/LCK.." + lockName;
+    char pidText[16];
+    std::snprintf(pidText, sizeof pidText, "%10d\n", static_cast<int>(::getpid()));
+    writeBytes(lockFile, pidText);
+    writeBytes(dir.file("plain"), "not a terminal\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string cause;
+    } cases[] = {
+        {{Zakctl, "info", "--port", dir.file("no-such-tty")}, "no such device"},
+        {{Zakctl, "info", "--port", dir.file("plain")}, "not a serial device"},
+        {{Zakctl, "info", "--port", port},
+         "locked by PID " + std::to_string(::getpid()) + " (test_zakctl), lock file " + lockFile},
+        // Another user without the device's group.
+        {{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", Zakctl, "info",
+          "--port", port},
+         "permission denied (add the user to the dialout group"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        if (c.args[0] != Zakctl && (::getuid() != 0 || ::access(c.args[0].c_str(), X_OK) != 0))
+            continue;  // only root can run zakctl as another user
+        const Outcome r = RunProgram(c.args);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_TRUE(Contains(r.err, "cannot open the port " + c.args.back() + ": " + c.cause))
+            << r.err;
+    }
+    ::unlink(lockFile.c_str());
 }
 
 }  // namespace
