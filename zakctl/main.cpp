@@ -75,13 +75,14 @@ void PrintJsonResult(int status) {
     WriteStandardOutput(text, false);
 }
 
-int Failed(bool json, int status, const std::string& message) {
+int Failed(bool json, int status, const std::string& message, const std::string& jsonFields = {}) {
     Message(message);
     if (json) {
         TakeHeldResults();  // a partial result gives way to the error
-        WriteStandardOutput(
-            "{\"exit\": " + std::to_string(status) + ", \"error\": " + JsonString(message) + "}\n",
-            false);
+        WriteStandardOutput("{\"exit\": " + std::to_string(status) +
+                                ", \"error\": " + JsonString(message) +
+                                (jsonFields.empty() ? "" : ", " + jsonFields) + "}\n",
+                            false);
     }
     FinishStandardOutput();
     return status;
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
         }
         return status;
     } catch (const CtlError& e) {
-        return Failed(json, ExitCode(e.status(), StopSignal()), e.what());
+        return Failed(json, ExitCode(e.status(), StopSignal()), e.what(), e.jsonFields());
     } catch (const std::exception& e) {
         return Failed(json, ExitCode(ExitStatus::FileFailed),
                       std::string("unexpected failure: ") + e.what());

@@ -20,16 +20,19 @@ struct Outcome {
     std::string err;
 };
 
-// `stderrTerminal`: standard error is a pseudo-terminal instead of a pipe.
+// `terminalColumns`: standard error is a pseudo-terminal that wide instead of a pipe.
 inline Outcome RunProgram(const std::vector<std::string>& args,
                           const std::vector<std::string>& environment = {},
-                          bool stderrTerminal = false) {
+                          unsigned short terminalColumns = 0) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    if (stderrTerminal) {
+    if (terminalColumns > 0) {
         // err[0] is the side the test reads, err[1] the terminal the program writes to.
-        if (::openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0)
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = terminalColumns;
+        if (::openpty(&err[0], &err[1], nullptr, nullptr, &size) != 0)
             throw std::runtime_error("openpty");
         ::fcntl(err[0], F_SETFD, FD_CLOEXEC);
         ::fcntl(err[1], F_SETFD, FD_CLOEXEC);

@@ -52,18 +52,38 @@ TEST_F(ZakctlTest, ReadWritesTheKeyListAndTheImageAsTheUnitHoldsThem) {
     EXPECT_EQ(read->klic(1).Komentar, stored->klic(1).Komentar + "    ");
 }
 
-TEST_F(ZakctlTest, AProgressBarIsDrawnOnlyOnATerminalAndNotWithQuiet) {
+TEST_F(ZakctlTest, AProgressBarIsDrawnOnlyOnATerminalFitsItAndNotWithQuiet) {
     StartUnit({"--keys", Sample});
     const std::vector<std::string> read = {
         Zakctl, "read", "--port",          port,           "--gap",
         "20",   "-o",   dir.file("u.ZAK"), "--turnaround", TestTurnaround};
-    const Outcome shown = RunProgram(read, {}, true);
-    EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_TRUE(Contains(shown.err, "\rread  [########################] 4/4 blocks")) << shown.err;
+    const struct {
+        unsigned short columns;
+        const char* last;
+    } widths[] = {
+        {80, "\rread  [########################] 4/4 blocks"},
+        {40, "#] 4/4 blocks"},
+        {20, "\rread  4/4 blocks"},
+        {12, "\rread  4/4 b"},
+    };
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.columns);
+        const Outcome shown = RunProgram(read, {}, w.columns);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_TRUE(Contains(shown.err, w.last)) << shown.err;
+        // Every drawing stays short of the last column, so the terminal never wraps it.
+        std::size_t from = 0;
+        while (from < shown.err.size()) {
+            const std::size_t end =
+                std::min(shown.err.find_first_of("\r\n", from + 1), shown.err.size());
+            EXPECT_LT(end - from - 1, w.columns) << shown.err.substr(from, end - from);
+            from = end;
+        }
+    }
 
     std::vector<std::string> quiet = read;
     quiet.push_back("--quiet");
-    const Outcome hidden = RunProgram(quiet, {}, true);
+    const Outcome hidden = RunProgram(quiet, {}, 80);
     EXPECT_EQ(hidden.status, 0);
     EXPECT_EQ(hidden.err, "");
 }

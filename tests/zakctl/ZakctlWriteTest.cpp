@@ -220,7 +220,13 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
         const char* error;
     };
     const std::string missing = dir.file("missing.ZAK");
+    const std::string badRows = dir.file("bad.csv");
+    writeBytes(badRows, "number,ID,comment,floors\n1,XYZ,,1\n2,0A1B2C3D4E5F61,,99\n");
     const Case cases[] = {
+        {"an import's rows",
+         {"import", badRows, "-o", dir.file("out.ZAK"), "--json"},
+         5,
+         "nothing imported: "},
         {"usage", {"info", "--json"}, 2, "info needs --port"},
         {"a file", {"write", "--port", "COM1", missing, "--json"}, 5, "cannot read"},
         {"the port", {"info", "--port", "COM1", "--json"}, 3, "cannot open the port COM1"},
@@ -236,6 +242,10 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
         EXPECT_TRUE(Contains(r.out, c.error)) << r.out;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line";
     }
+    const Outcome rows =
+        RunProgram({Zakctl, "import", badRows, "-o", dir.file("out.ZAK"), "--json"});
+    EXPECT_TRUE(Contains(rows.out, "\"faults\": [{\"line\": 2, \"error\": \"")) << rows.out;
+    EXPECT_TRUE(Contains(rows.out, "}, {\"line\": 3, \"error\": \"")) << rows.out;
 
     // A result carries its exit status, and verify names its sides as the file and the unit.
     StartUnit({"--keys", Sample, "--comments", "--comment-length", "10"});
