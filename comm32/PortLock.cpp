@@ -177,8 +177,9 @@ std::optional<TPortLock::THolder> FindHolder(const std::vector<std::string>& fil
 
 }  // namespace
 
-std::string TPortLock::FileName(const std::string& devicePath, const std::string& directory) {
-    return LockNames(devicePath, directory).written.front();
+std::vector<std::string> TPortLock::FileNames(const std::string& devicePath,
+                                              const std::string& directory) {
+    return LockNames(devicePath, directory).written;
 }
 
 TPortLock TPortLock::Take(const std::string& devicePath, const std::string& directory) {

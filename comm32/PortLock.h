@@ -51,8 +51,10 @@ class TPortLock {
     };
     static std::optional<THolder> HeldBy(const std::string& devicePath,
                                          const std::string& directory);
-    // The lock file of the real device, whether or not it is held.
-    static std::string FileName(const std::string& devicePath, const std::string& directory);
+    // The lock files Take writes for the device at `devicePath`, the real device's first,
+    // whether or not they are held.
+    static std::vector<std::string> FileNames(const std::string& devicePath,
+                                              const std::string& directory);
 
   private:
     explicit TPortLock(std::vector<std::string> paths) : paths_(std::move(paths)) {}

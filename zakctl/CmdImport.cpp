@@ -17,11 +17,17 @@ int RunImport(const Context& c) {
     auto keys = std::make_unique<KeyTable>();
     const std::vector<KeyListError> errors = CsvToKeys(ReadBytes(csv), *keys);
     if (!errors.empty()) {
-        for (const KeyListError& e : errors)
+        std::string faults;
+        for (const KeyListError& e : errors) {
             Message(csv + ": " + e.text());
-        throw CtlError(ExitStatus::FileFailed, "nothing imported: " + csv + " has " +
-                                                   std::to_string(errors.size()) +
-                                                   (errors.size() == 1 ? " fault" : " faults"));
+            faults += std::string(faults.empty() ? "" : ", ") +
+                      "{\"line\": " + std::to_string(e.line) +
+                      ", \"error\": " + JsonString(e.message) + "}";
+        }
+        throw CtlError(ExitStatus::FileFailed,
+                       "nothing imported: " + csv + " has " +
+                           CountOf(static_cast<int>(errors.size()), "fault", "faults"),
+                       "\"faults\": [" + faults + "]");
     }
     WriteKeyList(*output, *keys);
     const int n = keys->PocetKlicu;
@@ -32,8 +38,8 @@ int RunImport(const Context& c) {
     if (c.json) {
         Result("{\"file\": " + JsonString(*output) + ", \"keys\": " + std::to_string(n) + "}");
     } else {
-        const std::string summary = "imported " + CountOf(n, "key", "keys") + " from " + csv +
-                                    " into " + *output;
+        const std::string summary =
+            "imported " + CountOf(n, "key", "keys") + " from " + csv + " into " + *output;
         // Standard output carries the file itself.
         if (*output == StandardStream)
             Message(summary);

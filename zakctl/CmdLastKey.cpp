@@ -35,10 +35,8 @@ int RunLastKey(const Context& c) {
     }
     // The ID goes out before the list is saved: should the save fail, it is not lost with it.
     // The line ends with the outcome.
-    if (!c.json) {
-        std::fputs(id.c_str(), stdout);
-        std::fflush(stdout);
-    }
+    if (!c.json)
+        WriteStandardOutput(id, true);
     const auto endLine = [&](const std::string& rest) {
         if (!c.json)
             Result(rest);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zak::ctl {
 
@@ -21,12 +22,15 @@ enum class ExitStatus {
 // An error that ends the command with a message on standard error and an exit status.
 class CtlError : public std::runtime_error {
   public:
-    CtlError(ExitStatus status, const std::string& message)
-        : std::runtime_error(message), status_(status) {}
+    // `jsonFields`: more of the --json error object, e.g. `"faults": [...]`.
+    CtlError(ExitStatus status, const std::string& message, std::string jsonFields = {})
+        : std::runtime_error(message), status_(status), jsonFields_(std::move(jsonFields)) {}
     ExitStatus status() const { return status_; }
+    const std::string& jsonFields() const { return jsonFields_; }
 
   private:
     ExitStatus status_;
+    std::string jsonFields_;
 };
 
 // `stopSignal`: the signal behind ExitStatus::Interrupted.

@@ -112,8 +112,7 @@ void WriteKeyList(const std::string& path, const KeyTable& keys) {
 
 void SaveBytes(const std::string& path, const std::string& bytes) {
     if (path == StandardStream) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-            std::fflush(stdout) != 0)
+        if (!WriteStandardOutput(bytes, true))
             throw fileError("cannot write to standard output");
         return;
     }

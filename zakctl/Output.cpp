@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "Cp1250.h"
@@ -10,8 +11,32 @@ namespace {
 
 bool holding = false;
 std::string held;
+bool readerGone = false;
+bool outputLost = false;
+
+void noteFailedOutput() {
+    if (errno == EPIPE)
+        readerGone = true;
+    else
+        outputLost = true;
+}
 
 }  // namespace
+
+bool WriteStandardOutput(const std::string& bytes, bool flush) {
+    if (readerGone)
+        return !outputLost;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        (flush && std::fflush(stdout) != 0))
+        noteFailedOutput();
+    return !outputLost;
+}
+
+bool FinishStandardOutput() {
+    if (!readerGone && std::fflush(stdout) != 0)
+        noteFailedOutput();
+    return !outputLost;
+}
 
 void HoldResults() {
     holding = true;
@@ -27,8 +52,7 @@ void Result(const std::string& line) {
         held += line + '\n';
         return;
     }
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    WriteStandardOutput(line + '\n', false);
 }
 
 std::string CountOf(long n, const char* one, const char* many) {

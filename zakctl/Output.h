@@ -12,6 +12,13 @@ namespace zak::ctl {
 // One line of results on standard output.
 void Result(const std::string& line);
 
+// Writes `bytes` to standard output, flushed when `flush` is set. False when output has been
+// lost. A reader that has gone (| head) wanted no more: that is no failure, and everything
+// written from then on is dropped quietly.
+bool WriteStandardOutput(const std::string& bytes, bool flush);
+// Flushes standard output; false when any of it has been lost, the gone reader's part aside.
+bool FinishStandardOutput();
+
 // With --json: the result lines are held back until the command has ended, so that one
 // object goes out, with the exit status in it, or an error object in its place.
 void HoldResults();

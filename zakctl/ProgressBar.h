@@ -32,13 +32,18 @@ class ProgressBar {
   private:
     bool shown_;
     bool drawn_ = false;
+    int width_ = 0;  // of the line last drawn, which Finish clears
     std::string what_;
     Clock::time_point start_{};
     Clock::time_point lastDraw_{};
 };
 
-// The line the bar shows, e.g. "read  [#####.....]  120/1429 blocks  160 B/s  1:47 left".
+// The line the bar shows, e.g. "read [#####.....] 120/1429 blocks  160 B/s  1:47 left", at
+// most `width` characters: the bar narrows first, then goes, then the line is cut.
 std::string ProgressLine(const std::string& what, int done, int total, long bytes,
-                         std::chrono::milliseconds elapsed);
+                         std::chrono::milliseconds elapsed, int width);
+
+// The columns of the terminal on standard error; 80 when it does not say.
+int TerminalWidth();
 
 }  // namespace zak::ctl

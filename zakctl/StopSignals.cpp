@@ -13,14 +13,16 @@ namespace {
 
 volatile sig_atomic_t stopSignal = 0;
 
-// Read by the handler, so a fixed buffer and no std::string; a signal is blocked while it
-// changes.
-char lockFile[4096];
+// Read by the handler, so fixed buffers and no std::string; a signal is blocked while they
+// change. A port takes at most two lock files (its device's and the link's it was named by).
+constexpr std::size_t MaxLockFiles = 4;
+char lockFiles[MaxLockFiles][4096];
 
 void onStopSignal(int signal) {
     if (stopSignal != 0) {
-        if (lockFile[0] != '\0')
-            ::unlink(lockFile);
+        for (const char* file : lockFiles)
+            if (file[0] != '\0')
+                ::unlink(file);
         ::_exit(128 + signal);
     }
     stopSignal = signal;
@@ -51,15 +53,20 @@ void StopIfAsked() {
         throw CtlError(ExitStatus::Interrupted, "interrupted");
 }
 
-void SetLockFileToRemove(const std::string& path) {
+void SetLockFilesToRemove(const std::vector<std::string>& paths) {
     sigset_t stops, before;
     sigemptyset(&stops);
     for (const int s : StopSignals)
         sigaddset(&stops, s);
     ::pthread_sigmask(SIG_BLOCK, &stops, &before);
-    const std::size_t n = std::min(path.size(), sizeof lockFile - 1);
-    std::memcpy(lockFile, path.data(), n);
-    lockFile[n] = '\0';
+    for (std::size_t i = 0; i < MaxLockFiles; ++i) {
+        // A name cut short would be another file's: such a lock is left in place.
+        const bool kept = i < paths.size() && paths[i].size() < sizeof lockFiles[i];
+        const std::size_t n = kept ? paths[i].size() : 0;
+        if (kept)
+            std::memcpy(lockFiles[i], paths[i].data(), n);
+        lockFiles[i][n] = '\0';
+    }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 

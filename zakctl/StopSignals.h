@@ -6,6 +6,7 @@
 // zakctl winds down ends it at once, after removing the port's lock file.
 
 #include <string>
+#include <vector>
 
 namespace zak::ctl {
 
@@ -17,8 +18,8 @@ int StopSignal();
 // Throws CtlError (interrupted) when a stop signal has come.
 void StopIfAsked();
 
-// The lock file a second signal removes before ending: the one of the port now open, or none
+// The lock files a second signal removes before ending: those of the port now open, or none
 // (empty).
-void SetLockFileToRemove(const std::string& path);
+void SetLockFilesToRemove(const std::vector<std::string>& paths);
 
 }  // namespace zak::ctl

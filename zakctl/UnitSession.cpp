@@ -6,6 +6,7 @@
 
 #include "CtlError.h"
 #include "PortArgument.h"
+#include "PortFailureCause.h"
 #include "PortName.h"
 #include "StopSignals.h"
 
@@ -76,7 +77,7 @@ UnitSession::~UnitSession() {
     } catch (...) {
         // Only the comms log can fail here, and zakctl keeps none.
     }
-    SetLockFileToRemove("");
+    SetLockFilesToRemove({});
 }
 
 void UnitSession::Open() {
@@ -84,15 +85,18 @@ void UnitSession::Open() {
     try {
         open = comm_.StartComm();
     } catch (const ECommsError& e) {
+        const std::string cause =
+            PortFailureCause(ResolveCommPort(options_.port), comm_.LockDirectory());
         throw CtlError(ExitStatus::PortFailed, "cannot open the port " +
-                                                   DescribePort(options_.port) + ": " + e.what() +
-                                                   " (missing, in use, or not permitted)");
+                                                   DescribePort(options_.port) + ": " +
+                                                   (cause.empty() ? e.what() : cause));
     }
     if (!open) {
         throw CtlError(ExitStatus::PortFailed,
                        "cannot open the port " + DescribePort(options_.port));
     }
-    SetLockFileToRemove(TPortLock::FileName(ResolveCommPort(options_.port), comm_.LockDirectory()));
+    SetLockFilesToRemove(
+        TPortLock::FileNames(ResolveCommPort(options_.port), comm_.LockDirectory()));
 }
 
 void UnitSession::PortLost() const {

@@ -1,7 +1,6 @@
 // zakctl: back up, restore and check ZAK units from the command line (see --help).
 #include <signal.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -73,16 +72,19 @@ void PrintJsonResult(int status) {
     std::string text = TakeHeldResults();
     if (!text.empty() && text[0] == '{')
         text.insert(1, "\"exit\": " + std::to_string(status) + (text[1] == '}' ? "" : ", "));
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteStandardOutput(text, false);
 }
 
-int Failed(bool json, int status, const std::string& message) {
+int Failed(bool json, int status, const std::string& message, const std::string& jsonFields = {}) {
     Message(message);
     if (json) {
         TakeHeldResults();  // a partial result gives way to the error
-        std::printf("{\"exit\": %d, \"error\": %s}\n", status, JsonString(message).c_str());
+        WriteStandardOutput("{\"exit\": " + std::to_string(status) +
+                                ", \"error\": " + JsonString(message) +
+                                (jsonFields.empty() ? "" : ", " + jsonFields) + "}\n",
+                            false);
     }
-    std::fflush(stdout);
+    FinishStandardOutput();
     return status;
 }
 
@@ -90,7 +92,8 @@ int Failed(bool json, int status, const std::string& message) {
 
 int main(int argc, char** argv) {
     using namespace zak::ctl;
-    // A closed pipe on standard output shows as a failed write, not as a killed program.
+    // A closed pipe on standard output shows as a failed write, not as a killed program;
+    // zakctl then ends quietly (Output.h).
     ::signal(SIGPIPE, SIG_IGN);
     CatchStopSignals();
     const std::vector<std::string> words(argv + 1, argv + argc);
@@ -101,16 +104,13 @@ int main(int argc, char** argv) {
         const int status = run(words);
         if (json)
             PrintJsonResult(status);
-        if (std::fflush(stdout) != 0) {
-            // A reader that has gone (| head) wanted no more.
-            if (errno == EPIPE)
-                return status;
+        if (!FinishStandardOutput()) {
             Message("cannot write the results to standard output");
             return ExitCode(ExitStatus::FileFailed);
         }
         return status;
     } catch (const CtlError& e) {
-        return Failed(json, ExitCode(e.status(), StopSignal()), e.what());
+        return Failed(json, ExitCode(e.status(), StopSignal()), e.what(), e.jsonFields());
     } catch (const std::exception& e) {
         return Failed(json, ExitCode(ExitStatus::FileFailed),
                       std::string("unexpected failure: ") + e.what());

@@ -20,16 +20,19 @@ struct Outcome {
     std::string err;
 };
 
-// `stderrTerminal`: standard error is a pseudo-terminal instead of a pipe.
+// `terminalColumns`: standard error is a pseudo-terminal that wide instead of a pipe.
 inline Outcome RunProgram(const std::vector<std::string>& args,
                           const std::vector<std::string>& environment = {},
-                          bool stderrTerminal = false) {
+                          unsigned short terminalColumns = 0) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    if (stderrTerminal) {
+    if (terminalColumns > 0) {
         // err[0] is the side the test reads, err[1] the terminal the program writes to.
-        if (::openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0)
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = terminalColumns;
+        if (::openpty(&err[0], &err[1], nullptr, nullptr, &size) != 0)
             throw std::runtime_error("openpty");
         ::fcntl(err[0], F_SETFD, FD_CLOEXEC);
         ::fcntl(err[1], F_SETFD, FD_CLOEXEC);
@@ -71,6 +74,38 @@ inline Outcome RunProgram(const std::vector<std::string>& args,
             }
         }
     }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// zakctl with its standard output a pipe whose reader has already gone, as `| head -0`
+// leaves it; `out` stays empty.
+inline Outcome RunWithStdoutReaderGone(const std::vector<std::string>& args) {
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    ::close(out[0]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    Outcome r;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(err[0], buffer, sizeof buffer)) > 0)
+        r.err.append(buffer, static_cast<std::size_t>(n));
+    ::close(err[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

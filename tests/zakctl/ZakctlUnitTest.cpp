@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "ZakctlFixture.h"
@@ -50,20 +52,63 @@ TEST_F(ZakctlTest, ReadWritesTheKeyListAndTheImageAsTheUnitHoldsThem) {
     EXPECT_EQ(read->klic(1).Komentar, stored->klic(1).Komentar + "    ");
 }
 
-TEST_F(ZakctlTest, AProgressBarIsDrawnOnlyOnATerminalAndNotWithQuiet) {
+TEST_F(ZakctlTest, AProgressBarIsDrawnOnlyOnATerminalFitsItAndNotWithQuiet) {
     StartUnit({"--keys", Sample});
     const std::vector<std::string> read = {
         Zakctl, "read", "--port",          port,           "--gap",
         "20",   "-o",   dir.file("u.ZAK"), "--turnaround", TestTurnaround};
-    const Outcome shown = RunProgram(read, {}, true);
-    EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_TRUE(Contains(shown.err, "\rread  [########################] 4/4 blocks")) << shown.err;
+    const struct {
+        unsigned short columns;
+        const char* last;
+    } widths[] = {
+        {80, "\rread  [########################] 4/4 blocks"},
+        {40, "#] 4/4 blocks"},
+        {20, "\rread  4/4 blocks"},
+        {12, "\rread  4/4 b"},
+    };
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.columns);
+        const Outcome shown = RunProgram(read, {}, w.columns);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_TRUE(Contains(shown.err, w.last)) << shown.err;
+        // Every drawing stays short of the last column, so the terminal never wraps it.
+        std::size_t from = 0;
+        while (from < shown.err.size()) {
+            const std::size_t end =
+                std::min(shown.err.find_first_of("\r\n", from + 1), shown.err.size());
+            EXPECT_LT(end - from - 1, w.columns) << shown.err.substr(from, end - from);
+            from = end;
+        }
+    }
 
     std::vector<std::string> quiet = read;
     quiet.push_back("--quiet");
-    const Outcome hidden = RunProgram(quiet, {}, true);
+    const Outcome hidden = RunProgram(quiet, {}, 80);
     EXPECT_EQ(hidden.status, 0);
     EXPECT_EQ(hidden.err, "");
+}
+
+TEST_F(ZakctlTest, AReaderThatHasGoneEndsTheCommandQuietly) {
+    StartUnit({"--keys", Sample});
+    const std::vector<std::vector<std::string>> commands = {
+        {"ports"},
+        {"ports", "--json"},
+        {"export", Sample},
+        {"export", Sample, "-o", "-"},
+        {"read", "--port", port, "-o", "-", "--gap", TestGap, "--turnaround", TestTurnaround},
+        {"verify", "--port", port, Sample, "--json", "--gap", TestGap, "--turnaround",
+         TestTurnaround},
+    };
+    for (std::vector<std::string> args : commands) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        args.insert(args.begin(), Zakctl);
+        // As a run whose output is read, no more and no less.
+        const Outcome read = RunProgram(args);
+        ASSERT_EQ(read.status, 0) << read.err;
+        const Outcome r = RunWithStdoutReaderGone(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, read.err);
+    }
 }
 
 TEST_F(ZakctlTest, InfoReadsOnlyTheHeadAndLeavesThePresentedKeyToLastKey) {
@@ -334,8 +379,46 @@ TEST_F(ZakctlTest, APortHeldByAnotherProgramIsListedBusyAndNotOpened) {
 
     const Outcome info = RunProgram({Zakctl, "info", "--port", "COM3"}, {com3});
     EXPECT_EQ(info.status, 3);
-    EXPECT_TRUE(Contains(info.err, "cannot open the port COM3 (" + port + ")")) << info.err;
+    EXPECT_TRUE(
+        Contains(info.err, "cannot open the port COM3 (" + port + "): in use by another program"))
+        << info.err;
     ::close(held);
+}
+
+TEST_F(ZakctlTest, APortThatCannotBeOpenedIsRefusedWithItsCause) {
+    StartUnit({"--keys", Sample});
+    // A lock file of a live process: this test's own.
+    std::string lockName = port.substr(5);
+    std::replace(lockName.begin(), lockName.end(), '/', '_');
+    const std::string lockFile = "/run/lock/LCK.." + lockName;
+    char pidText[16];
+    std::snprintf(pidText, sizeof pidText, "%10d\n", static_cast<int>(::getpid()));
+    writeBytes(lockFile, pidText);
+    writeBytes(dir.file("plain"), "not a terminal\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string cause;
+    } cases[] = {
+        {{Zakctl, "info", "--port", dir.file("no-such-tty")}, "no such device"},
+        {{Zakctl, "info", "--port", dir.file("plain")}, "not a serial device"},
+        {{Zakctl, "info", "--port", port},
+         "locked by PID " + std::to_string(::getpid()) + " (test_zakctl), lock file " + lockFile},
+        // Another user without the device's group.
+        {{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", Zakctl, "info",
+          "--port", port},
+         "permission denied (add the user to the dialout group"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        if (c.args[0] != Zakctl && (::getuid() != 0 || ::access(c.args[0].c_str(), X_OK) != 0))
+            continue;  // only root can run zakctl as another user
+        const Outcome r = RunProgram(c.args);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_TRUE(Contains(r.err, "cannot open the port " + c.args.back() + ": " + c.cause))
+            << r.err;
+    }
+    ::unlink(lockFile.c_str());
 }
 
 }  // namespace

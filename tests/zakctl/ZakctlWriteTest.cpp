@@ -220,7 +220,13 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
         const char* error;
     };
     const std::string missing = dir.file("missing.ZAK");
+    const std::string badRows = dir.file("bad.csv");
+    writeBytes(badRows, "number,ID,comment,floors\n1,XYZ,,1\n2,0A1B2C3D4E5F61,,99\n");
     const Case cases[] = {
+        {"an import's rows",
+         {"import", badRows, "-o", dir.file("out.ZAK"), "--json"},
+         5,
+         "nothing imported: "},
         {"usage", {"info", "--json"}, 2, "info needs --port"},
         {"a file", {"write", "--port", "COM1", missing, "--json"}, 5, "cannot read"},
         {"the port", {"info", "--port", "COM1", "--json"}, 3, "cannot open the port COM1"},
@@ -236,6 +242,10 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
         EXPECT_TRUE(Contains(r.out, c.error)) << r.out;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line";
     }
+    const Outcome rows =
+        RunProgram({Zakctl, "import", badRows, "-o", dir.file("out.ZAK"), "--json"});
+    EXPECT_TRUE(Contains(rows.out, "\"faults\": [{\"line\": 2, \"error\": \"")) << rows.out;
+    EXPECT_TRUE(Contains(rows.out, "}, {\"line\": 3, \"error\": \"")) << rows.out;
 
     // A result carries its exit status, and verify names its sides as the file and the unit.
     StartUnit({"--keys", Sample, "--comments", "--comment-length", "10"});
@@ -248,25 +258,39 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
     }
 }
 
-TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesTheLockFile) {
-    // The unit keeps the first write's reply back long past the reply wait.
-    StartUnit({"--keys", Sample, "-c", "at 5 delay 5000", "-c", "at 6 delay 5000"});
-    const std::string log = dir.file("write.log");
-    Background write({Zakctl, "write", "--port", port, ChangedSample(dir), "--no-backup", "--log",
-                      log, "--gap", TestGap, "--turnaround", TestTurnaround},
-                     dir.file("out"), dir.file("err"));
-    while (!Contains(readBytes(log), "-> 02 "))
-        std::this_thread::yield();
-    ASSERT_TRUE(std::filesystem::exists(LockFileOf(port)));
-    const auto start = std::chrono::steady_clock::now();
-    write.Signal(SIGINT);
-    while (!Contains(readBytes(dir.file("err")), "stopping after the block in flight") &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
-        std::this_thread::yield();
-    write.Signal(SIGINT);
-    EXPECT_EQ(write.Wait(), 130);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_FALSE(std::filesystem::exists(LockFileOf(port)));
+TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesEveryLockFile) {
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "through a link" : "the device");
+        // The unit keeps the first write's reply back long past the reply wait.
+        StartUnit({"--keys", Sample, "-c", "at 5 delay 5000", "-c", "at 6 delay 5000"});
+        std::vector<std::string> lockFiles = {LockFileOf(port)};
+        std::string portGiven = port;
+        if (throughLink) {
+            // Named through a link, the port takes the link's lock file as well.
+            const std::string name = "zak-link-" + std::to_string(::getpid());
+            portGiven = dir.file(name);
+            std::filesystem::create_symlink(port, portGiven);
+            lockFiles.push_back("/run/lock/LCK.." + name);
+        }
+        const std::string log = dir.file(throughLink ? "link.log" : "device.log");
+        Background write({Zakctl, "write", "--port", portGiven, ChangedSample(dir), "--no-backup",
+                          "--log", log, "--gap", TestGap, "--turnaround", TestTurnaround},
+                         dir.file("out"), dir.file("err"));
+        while (!Contains(readBytes(log), "-> 02 "))
+            std::this_thread::yield();
+        for (const std::string& file : lockFiles)
+            ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        const auto start = std::chrono::steady_clock::now();
+        write.Signal(SIGINT);
+        while (!Contains(readBytes(dir.file("err")), "stopping after the block in flight") &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+            std::this_thread::yield();
+        write.Signal(SIGINT);
+        EXPECT_EQ(write.Wait(), 130);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        for (const std::string& file : lockFiles)
+            EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
 }
 
 }  // namespace
