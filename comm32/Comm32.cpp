@@ -166,6 +166,10 @@ std::unique_ptr<TThread> TComm32::CreateThread(const char* failureText, TSetting
     throw ECommsError(failureText);
 }
 
+int TComm32::Handle() const {
+    return session_ ? session_->Device.Handle() : -1;
+}
+
 bool TComm32::StartComm() {
     if (session_)
         throw ECommsError("Already have a comm file open");

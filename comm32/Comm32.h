@@ -159,6 +159,10 @@ class TComm32 {
     // given up meanwhile (OnRequestHangup); only StopComm closes the component.
     bool IsOpen() const { return session_ != nullptr; }
 
+    // The open device's descriptor, -1 when closed: for a program that must let go of the
+    // device's exclusive mark from a signal handler, where StopComm cannot run.
+    int Handle() const;
+
   private:
     struct TSession;
     class TReceiver;

@@ -72,12 +72,15 @@ UnitSession::UnitSession(LineOptions options, TrafficLog& log)
 }
 
 UnitSession::~UnitSession() {
+    // The descriptor closes now: from here on a second signal only removes the lock files.
+    if (comm_.IsOpen())
+        SetPortToRelease(-1, LockFiles());
     try {
         comm_.StopComm();
     } catch (...) {
         // Only the comms log can fail here, and zakctl keeps none.
     }
-    SetLockFilesToRemove({});
+    SetPortToRelease(-1, {});
 }
 
 void UnitSession::Open() {
@@ -95,8 +98,11 @@ void UnitSession::Open() {
         throw CtlError(ExitStatus::PortFailed,
                        "cannot open the port " + DescribePort(options_.port));
     }
-    SetLockFilesToRemove(
-        TPortLock::FileNames(ResolveCommPort(options_.port), comm_.LockDirectory()));
+    SetPortToRelease(comm_.Handle(), LockFiles());
+}
+
+std::vector<std::string> UnitSession::LockFiles() const {
+    return TPortLock::FileNames(ResolveCommPort(options_.port), comm_.LockDirectory());
 }
 
 void UnitSession::PortLost() const {

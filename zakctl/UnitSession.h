@@ -135,6 +135,8 @@ class UnitSession {
     void Send(const Bytes& request);
     std::optional<Burst> NextBurst(Clock::time_point limit);
     [[noreturn]] void PortLost() const;
+    // The lock files the open port holds.
+    std::vector<std::string> LockFiles() const;
 
     LineOptions options_;
     TrafficLog& log_;

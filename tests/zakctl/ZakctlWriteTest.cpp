@@ -1,5 +1,6 @@
 // zakctl write against zak-sim: what it sends, and how it ends when it cannot finish.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <wordexp.h>
@@ -285,12 +286,40 @@ TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesEveryLockFile) {
         while (!Contains(readBytes(dir.file("err")), "stopping after the block in flight") &&
                std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
             std::this_thread::yield();
+        // A person's second Ctrl-C comes a moment later than the first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         write.Signal(SIGINT);
         EXPECT_EQ(write.Wait(), 130);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
         for (const std::string& file : lockFiles)
             EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        // Nor is the exclusive mark left, which a pty would keep for the next command.
+        const int device = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        int marked = -1;
+        EXPECT_EQ(::ioctl(device, TIOCGEXCL, &marked), 0);
+        EXPECT_EQ(marked, 0);
+        ::close(device);
     }
+}
+
+TEST_F(ZakctlTest, OneStopSignalDeliveredTwiceAtOnceStillWindsDownInOrder) {
+    // As timeout(1) does: the signal to zakctl, and at once to its process group.
+    StartUnit({"--keys", Sample, "--baud", "2400"});
+    const std::string log = dir.file("t.log");
+    Background write({Zakctl, "write", "--port", port, ChangedSample(dir), "--no-backup", "--log",
+                      log, "--gap", TestGap, "--turnaround", TestTurnaround},
+                     dir.file("out"), dir.file("err"));
+    while (!Contains(readBytes(log), "-> 02 "))
+        std::this_thread::yield();
+    write.Signal(SIGTERM);
+    while (!Contains(readBytes(dir.file("err")), "stopping after the block in flight"))
+        std::this_thread::yield();
+    write.Signal(SIGTERM);
+    EXPECT_EQ(write.Wait(), 143);
+    const std::string err = readBytes(dir.file("err"));
+    EXPECT_TRUE(Contains(err, "zakctl: interrupted: ")) << err;
+    const Outcome next = Ctl({"info", "--port", port});
+    EXPECT_EQ(next.status, 0) << next.err;
 }
 
 }  // namespace
