@@ -2,9 +2,11 @@
 // and commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "OutputQueue.h"
+#include "ReplyRule.h"
 #include "RequestDecoder.h"
 #include "UnitCommands.h"
 #include "ZakUnit.h"
@@ -109,20 +111,27 @@ TEST(SimUnit, AnswersAsTheUnitDoes) {
 }
 
 TEST(SimUnit, FaultsChangeTheReplyTheyAreMeantFor) {
+    using std::chrono::milliseconds;
     const Bytes ack{0x10, 0xEF};
     const struct {
         const char* command;
         std::vector<Bytes> chunks;
-        int pause;  // before the last chunk
+        int pause;                // before the last chunk
+        std::vector<Bytes> next;  // the reply to the request after
+        int nextPause;
     } cases[] = {
-        {"drop", {}, 0},
-        {"corrupt", {{0x10, 0xBA}}, 0},
-        {"split 400", {{0x10}, {0xEF}}, 400},
-        {"delay 600", {ack}, 600},
-        {"code 23", {{0x23, 0xDC}}, 0},
-        {"double", {{0x10, 0xEF, 0x10, 0xEF}}, 0},
-        {"noise-before 300", {{0x5A, 0xA5, 0x3C}, ack}, 300},
-        {"twice 300", {ack, ack}, 300},
+        {"drop", {}, 0, {ack}, 0},
+        {"corrupt", {{0x10, 0xBA}}, 0, {ack}, 0},
+        {"split 400", {{0x10}, {0xEF}}, 400, {ack}, 0},
+        {"delay 600", {ack}, 600, {ack}, 0},
+        {"code 23", {{0x23, 0xDC}}, 0, {ack}, 0},
+        {"double", {{0x10, 0xEF, 0x10, 0xEF}}, 0, {ack}, 0},
+        {"noise-before 300", {{0x5A, 0xA5, 0x3C}, ack}, 300, {ack}, 0},
+        {"twice 300", {ack, ack}, 300, {ack}, 0},
+        // An acknowledgement carries no data: forged, it is the same two bytes.
+        {"forge 250", {ack, ack}, 250, {ack}, 0},
+        {"twice-drop 300", {ack, ack}, 300, {}, 0},
+        {"twice-delay 300 2500", {ack, ack}, 300, {ack}, 2500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -130,16 +139,70 @@ TEST(SimUnit, FaultsChangeTheReplyTheyAreMeantFor) {
         ASSERT_TRUE(RunCommand(unit, std::string("at 2 ") + c.command).ok);
         const Request write = *ParseRequest(WriteBlockRequest(28, {}).data(), 19);
         ASSERT_EQ(unit.answer(write).front().bytes, ack);  // request 1: untouched
+        EXPECT_FALSE(unit.lastFault());
         const std::vector<LineChunk> chunks = unit.answer(write);
-        std::vector<Bytes> bytes;
-        for (const LineChunk& chunk : chunks)
-            bytes.push_back(chunk.bytes);
-        EXPECT_EQ(bytes, c.chunks);
+        ASSERT_TRUE(unit.lastFault());
+        EXPECT_EQ(FaultText(*unit.lastFault()), c.command);
+        const std::vector<LineChunk> next = unit.answer(write);
+        const std::vector<LineChunk> after = unit.answer(write);
+        const auto bytesOf = [](const std::vector<LineChunk>& line) {
+            std::vector<Bytes> bytes;
+            for (const LineChunk& chunk : line)
+                bytes.push_back(chunk.bytes);
+            return bytes;
+        };
+        EXPECT_EQ(bytesOf(chunks), c.chunks);
+        EXPECT_EQ(bytesOf(next), c.next);
         if (!chunks.empty()) {
             EXPECT_EQ(chunks.back().pauseBefore.count(), c.pause);
         }
-        EXPECT_EQ(unit.answer(write).front().bytes, ack);  // request 3: untouched
+        if (!next.empty()) {
+            EXPECT_EQ(next.back().pauseBefore.count(), c.nextPause);
+        }
+        ASSERT_EQ(bytesOf(after), std::vector<Bytes>{ack});  // request 4: untouched
+        EXPECT_EQ(after.front().pauseBefore, milliseconds{0});
+        EXPECT_EQ(unit.faultCount(), 1 + (c.next != std::vector<Bytes>{ack} || c.nextPause));
+
+        // The unit sends in order: a pause holds back the replies queued behind it.
+        OutputQueue line(std::chrono::microseconds{0});
+        const OutputQueue::TimePoint t0{};
+        for (const auto* reply : {&chunks, &next, &after})
+            for (const LineChunk& chunk : *reply)
+                line.push(chunk, t0);
+        Bytes sent;
+        OutputQueue::TimePoint last = t0;
+        while (const auto due = line.nextDue()) {
+            EXPECT_GE(*due, last);
+            last = *due;
+            const Bytes now = line.due(*due);
+            sent.insert(sent.end(), now.begin(), now.end());
+            line.consume(now.size());
+        }
+        Bytes want;
+        for (const auto& reply : {c.chunks, c.next, std::vector<Bytes>{ack}})
+            for (const Bytes& chunk : reply)
+                want.insert(want.end(), chunk.begin(), chunk.end());
+        EXPECT_EQ(sent, want);
+        EXPECT_EQ(last, t0 + milliseconds{c.pause + c.nextPause});
     }
+}
+
+TEST(SimUnit, AForgedReadReplyIsWellFormedWithOtherDataAndTheRealOneFollows) {
+    ZakUnit unit;
+    for (int a = 28; a < 42; ++a)
+        unit.memory()[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a);
+    ASSERT_TRUE(RunCommand(unit, "forge 700").ok);
+    const Request read = *ParseRequest(ReadBlockRequest(28).data(), 5);
+    const Bytes real = BlockDataReply({28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41});
+    const std::vector<LineChunk> chunks = unit.answer(read);
+    ASSERT_EQ(chunks.size(), 2u);
+    const Bytes& forged = chunks[0].bytes;
+    EXPECT_EQ(JudgeBurst(AwaitedReply::ReadBlock, forged.data(), forged.size()),
+              BurstVerdict::Reply);
+    EXPECT_NE(forged, real);
+    EXPECT_EQ(chunks[0].pauseBefore.count(), 0);
+    EXPECT_EQ(chunks[1].bytes, real);
+    EXPECT_EQ(chunks[1].pauseBefore.count(), 700);
 }
 
 TEST(SimUnit, AWrongByteIsStoredWhereAskedAndTheWriteAcknowledged) {
@@ -162,48 +225,65 @@ TEST(SimUnit, AWrongByteIsStoredWhereAskedAndTheWriteAcknowledged) {
     }
 }
 
-// Random faults come from every kind, at about the chance asked for, the same for a seed.
+// Random faults come from every kind, combined ones included, at about the chance asked for,
+// the same for a seed; a late repeat comes before, at and after the tool's reply wait.
 TEST(SimUnit, RandomFaultsAreDrawnFromEveryKindAndRepeatForASeed) {
+    using std::chrono::milliseconds;
+    static constexpr int ReplyWait = 400;
+    struct Run {
+        std::vector<std::string> faults;  // as the commands spell them, in order
+        std::set<std::string> kinds;
+        std::vector<int> latePauses;
+    };
     const auto run = [](std::uint32_t seed) {
         ZakUnit unit;
-        unit.setRandomFaults({5, std::chrono::milliseconds{40}, std::chrono::milliseconds{900}},
+        unit.setRandomFaults({5, milliseconds{40}, milliseconds{900}, milliseconds{ReplyWait}},
                              seed);
         const Request read = *ParseRequest(ReadBlockRequest(28).data(), 5);
         const Bytes good = BlockDataReply({});
-        std::vector<std::vector<LineChunk>> faulty;
-        for (int i = 0; i < 4000; ++i) {
-            std::vector<LineChunk> chunks = unit.answer(read);
-            if (chunks.size() != 1 || chunks[0].bytes != good || chunks[0].pauseBefore.count())
-                faulty.push_back(std::move(chunks));
+        Run r;
+        int changed = 0;
+        std::optional<Fault> before;
+        for (int i = 0; i < 6000; ++i) {
+            const std::vector<LineChunk> chunks = unit.answer(read);
+            changed +=
+                chunks.size() != 1 || chunks[0].bytes != good || chunks[0].pauseBefore.count() != 0;
+            const std::optional<Fault> f = unit.lastFault();
+            // The second half of a combined fault goes to the very next reply.
+            if (before && before->kind == FaultKind::TwiceDrop) {
+                EXPECT_TRUE(chunks.empty());
+            }
+            if (before && before->kind == FaultKind::TwiceDelay) {
+                EXPECT_EQ(chunks.size(), 1u);
+                EXPECT_EQ(chunks.front().pauseBefore, milliseconds{900});
+            }
+            before = f;
+            if (!f)
+                continue;
+            r.faults.push_back(FaultText(*f));
+            r.kinds.insert(r.faults.back().substr(0, r.faults.back().find(' ')));
+            if (f->kind == FaultKind::Twice && f->value != 40)
+                r.latePauses.push_back(f->value);
         }
-        EXPECT_EQ(static_cast<int>(faulty.size()), unit.faultCount());
+        EXPECT_EQ(changed, unit.faultCount());
+        EXPECT_EQ(static_cast<int>(r.faults.size()), unit.faultCount());
         EXPECT_EQ(RunCommand(unit, "stats").text,
-                  "requests 4000 faults " + std::to_string(unit.faultCount()));
-        return faulty;
+                  "requests 6000 faults " + std::to_string(unit.faultCount()));
+        return r;
     };
-    const auto faulty = run(7);
-    EXPECT_GT(faulty.size(), 120u);
-    EXPECT_LT(faulty.size(), 280u);
-    std::set<std::string> kinds;
-    for (const auto& chunks : faulty) {
-        if (chunks.empty())
-            kinds.insert("drop");
-        else if (chunks.size() == 2)
-            kinds.insert(chunks[0].bytes.size() == 3    ? "noise"
-                         : chunks[0].bytes.size() == 16 ? "twice"
-                                                        : "split");
-        else if (chunks[0].pauseBefore.count() == 900)
-            kinds.insert("delay");
-        else if (chunks[0].bytes.size() == 32)
-            kinds.insert("double");
-        else
-            kinds.insert(chunks[0].bytes[0] == 0x11 ? "corrupt" : "code");
-    }
-    EXPECT_EQ(kinds.size(), 8u);
-    const auto again = run(7);
-    ASSERT_EQ(again.size(), faulty.size());
-    for (std::size_t i = 0; i < again.size(); ++i)
-        EXPECT_EQ(again[i].size(), faulty[i].size());
+    const Run r = run(7);
+    EXPECT_GT(r.faults.size(), 220u);
+    EXPECT_LT(r.faults.size(), 420u);
+    EXPECT_EQ(r.kinds, (std::set<std::string>{"drop", "corrupt", "split", "code", "double", "delay",
+                                              "noise-before", "twice", "forge", "twice-drop",
+                                              "twice-delay"}));
+    ASSERT_FALSE(r.latePauses.empty());
+    const auto [low, high] = std::minmax_element(r.latePauses.begin(), r.latePauses.end());
+    EXPECT_GE(*low, ReplyWait / 2);
+    EXPECT_LT(*low, ReplyWait * 3 / 4);
+    EXPECT_LE(*high, ReplyWait * 3 / 2);
+    EXPECT_GT(*high, ReplyWait * 5 / 4);
+    EXPECT_EQ(run(7).faults, r.faults);
 }
 
 TEST(SimOutput, PausesAndThePaceCountFromTheEndOfWhatIsAhead) {
@@ -234,10 +314,16 @@ TEST(SimCommands, CommandsAnswerOkOrSayWhatIsWrong) {
     EXPECT_EQ(RunCommand(unit, "peek 0x7FFE 2").text, "00 00");
     EXPECT_TRUE(RunCommand(unit, "quit").quit);
     EXPECT_TRUE(RunCommand(unit, "").ok);
-    for (const char* wrong :
-         {"present 0A1G", "present 0A1B2C3D4E5F6071", "peek 32767 2", "split", "code 123", "drop 5",
-          "at 0 drop", "send", "frobnicate", "twice", "noise-before x", "wrong-byte 32768",
-          "random", "random 101", "random 5 x"}) {
+    for (const char* wrong : {"present 0A1G",     "present 0A1B2C3D4E5F6071",
+                              "peek 32767 2",     "split",
+                              "code 123",         "drop 5",
+                              "at 0 drop",        "send",
+                              "frobnicate",       "twice",
+                              "noise-before x",   "wrong-byte 32768",
+                              "random",           "random 101",
+                              "random 5 x",       "forge",
+                              "twice-drop",       "twice-delay 40",
+                              "twice-delay 40 x", "twice-delay 40 50 60"}) {
         const CommandResult r = RunCommand(unit, wrong);
         EXPECT_FALSE(r.ok) << wrong;
         EXPECT_EQ(r.text.rfind("error: ", 0), 0u) << wrong;

@@ -75,6 +75,9 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SimOptions& o) {
         } else if (arg == "--random-delay") {
             if (!value(v) || !toInt(v, 0, 600000, o.randomDelayMs))
                 return arg + " needs a number of ms";
+        } else if (arg == "--reply-wait") {
+            if (!value(v) || !toInt(v, 1, 600000, o.replyWaitMs))
+                return arg + " needs a number of ms";
         } else if (arg == "-v" || arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -113,10 +116,15 @@ std::string UsageText() {
                "                        inside a reply that is to reach the tool as two bursts\n"
                "  --random-faults P     give each reply a random fault with a chance of P %\n"
                "                        (noise before it, a delay, split, twice in two bursts,\n"
-               "                        twice in one, no reply, a wrong checksum, a wrong code)\n"
+               "                        twice in one, no reply, a wrong checksum, a wrong code,\n"
+               "                        a late repeat, a forged reply before the real one,\n"
+               "                        twice and then no reply or a late one to the next\n"
+               "                        request)\n"
                "  --seed N              ... drawn from this seed (default 1): runs repeat\n"
                "  --random-delay MS     ... a delay being this long (default 3000, past the\n"
                "                        tool's reply wait)\n"
+               "  --reply-wait MS       ... a late repeat coming 0.5 to 1.5 times MS after the\n"
+               "                        reply (default 2000, about the tool's reply wait)\n"
                "  -c, --command CMD     run a command (below) before the line is offered\n"
                "  -v, --verbose         show requests and replies on standard error\n"
                "  -h, --help            show this text\n"

@@ -44,9 +44,9 @@ bool parseId(const std::string& word, TKod& kod) {
 }
 
 bool parseFault(std::istringstream& in, Fault& f) {
-    std::string name, arg;
+    std::string name, arg, second;
     in >> name >> arg;
-    int value = 0;
+    int value = 0, then = 0;
     if (name == "drop" && arg.empty())
         f = {FaultKind::Drop};
     else if (name == "corrupt" && arg.empty())
@@ -63,6 +63,13 @@ bool parseFault(std::istringstream& in, Fault& f) {
         f = {FaultKind::Noise, value};
     else if (name == "twice" && parseInt(arg, 10, 0, 60000, value))
         f = {FaultKind::Twice, value};
+    else if (name == "forge" && parseInt(arg, 10, 0, 60000, value))
+        f = {FaultKind::Forge, value};
+    else if (name == "twice-drop" && parseInt(arg, 10, 0, 60000, value))
+        f = {FaultKind::TwiceDrop, value};
+    else if (name == "twice-delay" && parseInt(arg, 10, 0, 60000, value) && (in >> second) &&
+             parseInt(second, 10, 0, 60000, then))
+        f = {FaultKind::TwiceDelay, value, then};
     else
         return false;
     std::string extra;
@@ -213,7 +220,8 @@ const char* CommandHelp() {
            "  wrong-byte [<addr>] the next write reaching addr (without one: the next write)\n"
            "                      is acknowledged but stores that byte (its first) inverted\n"
            "  random <p> [<seed>] from now on give each reply a random fault (any kind below,\n"
-           "                      delay past the tool's wait) with a chance of p %\n"
+           "                      pauses and delays as the options set them) with a chance\n"
+           "                      of p %\n"
            "  stats               print \"requests <n> faults <m>\": requests and faulty replies\n"
            "  quit                end the simulation (once the replies on their way are out)\n"
            "Faults, each for one reply (queued: the next reply without a fault takes the\n"
@@ -225,7 +233,13 @@ const char* CommandHelp() {
            "  code <hex>          answer with another code (checksum made good)\n"
            "  double              send the reply twice in one burst\n"
            "  noise-before <ms>   send a few bytes of noise, pause <ms>, then the reply\n"
-           "  twice <ms>          send the reply, pause <ms>, send it again\n";
+           "  twice <ms>          send the reply, pause <ms>, send it again\n"
+           "  forge <ms>          send a well-formed reply of the same code with other data\n"
+           "                      (a write's acknowledgement: the same), pause <ms>, then the\n"
+           "                      real reply\n"
+           "  twice-drop <ms>     as twice, and send no reply to the next request\n"
+           "  twice-delay <ms> <late>  as twice, and pause <late> ms before the next reply\n"
+           "A pause holds back every reply queued behind it: the unit sends in order.\n";
 }
 
 }  // namespace zak::sim

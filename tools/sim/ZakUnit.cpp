@@ -1,5 +1,7 @@
 #include "ZakUnit.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace zak::sim {
@@ -20,9 +22,15 @@ std::vector<LineChunk> ZakUnit::answer(const Request& r) {
     if (!bytes)
         return {};
     const std::optional<Fault> f = takeFault();
-    if (f)
-        ++faults_;
-    return ApplyFault(*bytes, f);
+    lastFault_ = f;
+    if (!f)
+        return ApplyFault(*bytes, f, rng_);
+    ++faults_;
+    if (f->kind == FaultKind::TwiceDrop)
+        followUp_ = Fault{FaultKind::Drop};
+    else if (f->kind == FaultKind::TwiceDelay)
+        followUp_ = Fault{FaultKind::Delay, f->then};
+    return ApplyFault(*bytes, f, rng_);
 }
 
 void ZakUnit::store(const Request& r) {
@@ -63,6 +71,11 @@ std::optional<Bytes> ZakUnit::reply(const Request& r) {
 }
 
 std::optional<Fault> ZakUnit::takeFault() {
+    if (followUp_) {
+        const Fault f = *followUp_;
+        followUp_.reset();
+        return f;
+    }
     const auto at = faultsAt_.find(requests_);
     if (at != faultsAt_.end()) {
         const Fault f = at->second;
@@ -80,9 +93,12 @@ std::optional<Fault> ZakUnit::randomFault() {
     if (random_.percent <= 0 || std::uniform_int_distribution<int>(0, 99)(rng_) >= random_.percent)
         return std::nullopt;
     const int pause = static_cast<int>(random_.pause.count());
+    const int delay = static_cast<int>(random_.delay.count());
+    const int wait = static_cast<int>(random_.replyWait.count());
+    const int late = std::uniform_int_distribution<int>(wait / 2, wait + wait / 2)(rng_);
     const Fault kinds[] = {
         {FaultKind::Noise, pause},
-        {FaultKind::Delay, static_cast<int>(random_.delay.count())},
+        {FaultKind::Delay, delay},
         {FaultKind::Split, pause},
         {FaultKind::Twice, pause},
         {FaultKind::Double},
@@ -90,12 +106,70 @@ std::optional<Fault> ZakUnit::randomFault() {
         {FaultKind::Corrupt},
         // A code the tool never awaits for any request.
         {FaultKind::Code, 0x12},
+        // A late repeat, around the moment the tool stops waiting for the reply.
+        {FaultKind::Twice, late},
+        // A forged reply, the real one behind it in the same wait or past it.
+        {FaultKind::Forge, pause},
+        {FaultKind::Forge, delay},
+        {FaultKind::TwiceDrop, pause},
+        {FaultKind::TwiceDelay, pause, delay},
     };
     const auto pick = std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(rng_);
     return kinds[pick];
 }
 
-std::vector<LineChunk> ApplyFault(Bytes reply, const std::optional<Fault>& f) {
+std::string FaultText(const Fault& f) {
+    const std::string value = std::to_string(f.value);
+    switch (f.kind) {
+        case FaultKind::Drop:
+            return "drop";
+        case FaultKind::Corrupt:
+            return "corrupt";
+        case FaultKind::Split:
+            return "split " + value;
+        case FaultKind::Code: {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%.2X", f.value & 0xFF);
+            return std::string("code ") + hex;
+        }
+        case FaultKind::Double:
+            return "double";
+        case FaultKind::Delay:
+            return "delay " + value;
+        case FaultKind::Noise:
+            return "noise-before " + value;
+        case FaultKind::Twice:
+            return "twice " + value;
+        case FaultKind::Forge:
+            return "forge " + value;
+        case FaultKind::TwiceDrop:
+            return "twice-drop " + value;
+        case FaultKind::TwiceDelay:
+            return "twice-delay " + value + " " + std::to_string(f.then);
+    }
+    return "?";
+}
+
+namespace {
+
+// A reply of the same code and length as `reply` whose data differs, with a good checksum.
+Bytes Forged(const Bytes& reply, std::mt19937& random) {
+    Bytes forged = reply;
+    forged.pop_back();
+    if (forged.size() > 1) {
+        std::uniform_int_distribution<int> byte(0, 255);
+        do {
+            for (std::size_t i = 1; i < forged.size(); ++i)
+                forged[i] = static_cast<std::uint8_t>(byte(random));
+        } while (std::equal(forged.begin(), forged.end(), reply.begin()));
+    }
+    return WithChecksum(std::move(forged));
+}
+
+}  // namespace
+
+std::vector<LineChunk> ApplyFault(Bytes reply, const std::optional<Fault>& f,
+                                  std::mt19937& random) {
     using std::chrono::milliseconds;
     if (!f)
         return {{milliseconds{0}, std::move(reply)}};
@@ -126,10 +200,18 @@ std::vector<LineChunk> ApplyFault(Bytes reply, const std::optional<Fault>& f) {
             // Line noise that fails the checksum test, as a burst of its own.
             return {{milliseconds{0}, {0x5A, 0xA5, 0x3C}},
                     {milliseconds{f->value}, std::move(reply)}};
-        case FaultKind::Twice: {
+        case FaultKind::Twice:
+        case FaultKind::TwiceDrop:
+        case FaultKind::TwiceDelay: {
             Bytes again = reply;
             return {{milliseconds{0}, std::move(reply)},
                     {milliseconds{f->value}, std::move(again)}};
+        }
+        case FaultKind::Forge: {
+            // A write's acknowledgement carries no data: its forgery is the same two bytes.
+            Bytes forged = Forged(reply, random);
+            return {{milliseconds{0}, std::move(forged)},
+                    {milliseconds{f->value}, std::move(reply)}};
         }
     }
     return {};

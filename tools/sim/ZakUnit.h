@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Frame.h"
@@ -34,6 +35,11 @@ enum class FaultKind {
     Delay,    // a pause of `value` ms before the reply
     Noise,    // a few bytes that fail the checksum, a pause of `value` ms, then the reply
     Twice,    // the reply, a pause of `value` ms, the reply again
+    // Combined faults, which a unit whose line misbehaves for a while may show:
+    Forge,       // a well-formed reply of the same code and length with other data, in a
+                 // burst of its own, then the real reply `value` ms later
+    TwiceDrop,   // as Twice, and the next reply does not come
+    TwiceDelay,  // as Twice, and the next reply comes `then` ms late
 };
 
 // The kinds a random fault is drawn from, and the pauses it uses.
@@ -43,12 +49,19 @@ struct RandomFaults {
     std::chrono::milliseconds pause{500};
     // A delayed reply comes this late: past the tool's reply wait.
     std::chrono::milliseconds delay{3000};
+    // The tool's reply wait: a late repeat pauses from half of it to one and a half times it,
+    // so that the copy comes just before, at and after the moment the tool stops waiting.
+    std::chrono::milliseconds replyWait{2000};
 };
 
 struct Fault {
     FaultKind kind;
     int value = 0;
+    int then = 0;  // TwiceDelay: how late the next reply comes
 };
+
+// The fault as a command on zak-sim's standard input spells it, e.g. "twice-delay 40 3000".
+std::string FaultText(const Fault& f);
 
 class ZakUnit {
   public:
@@ -81,9 +94,12 @@ class ZakUnit {
     // Returns what goes on the line, faults applied; nothing when the reply is dropped.
     std::vector<LineChunk> answer(const Request& r);
 
-    // Requests answered or refused so far, and faults applied to their replies.
+    // Requests answered or refused so far, and faults applied to their replies (the second
+    // half of a combined fault counts as a fault of the reply it changes).
     int requestCount() const { return requests_; }
     int faultCount() const { return faults_; }
+    // The fault applied to the last reply, if any.
+    const std::optional<Fault>& lastFault() const { return lastFault_; }
 
   private:
     struct WrongByte {
@@ -102,12 +118,15 @@ class ZakUnit {
     int faults_ = 0;
     std::deque<Fault> nextFaults_;
     std::map<int, Fault> faultsAt_;
+    // The second half of a combined fault: it goes to the next reply before any other.
+    std::optional<Fault> followUp_;
+    std::optional<Fault> lastFault_;
     RandomFaults random_;
     std::mt19937 rng_;
     std::optional<WrongByte> wrongByte_;
 };
 
-// The chunks that carry `reply` with fault `f` applied.
-std::vector<LineChunk> ApplyFault(Bytes reply, const std::optional<Fault>& f);
+// The chunks that carry `reply` with fault `f` applied; `random` makes a forged reply's data.
+std::vector<LineChunk> ApplyFault(Bytes reply, const std::optional<Fault>& f, std::mt19937& random);
 
 }  // namespace zak::sim

@@ -149,6 +149,9 @@ class Simulation {
     void answerAll(const std::vector<Request>& requests) {
         for (const Request& r : requests) {
             std::vector<LineChunk> chunks = unit_.answer(r);
+            if (verbose_ && unit_.lastFault())
+                std::cerr << "fault " << FaultText(*unit_.lastFault()) << " on request "
+                          << unit_.requestCount() << std::endl;
             if (verbose_ && chunks.empty())
                 std::cerr << "no reply to request " << unit_.requestCount() << std::endl;
             if (!chunks.empty())
@@ -248,7 +251,8 @@ int run(int argc, char** argv) {
     }
 
     unit.setRandomFaults({options.randomPercent, std::chrono::milliseconds{2 * options.gapMs},
-                          std::chrono::milliseconds{options.randomDelayMs}},
+                          std::chrono::milliseconds{options.randomDelayMs},
+                          std::chrono::milliseconds{options.replyWaitMs}},
                          static_cast<std::uint32_t>(options.seed));
 
     installSignals();
