@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -117,8 +118,16 @@ void TForm1::vytvorOvladace() {
     setFont(pismo);
     setBackgroundRole(QPalette::Button);
 
-    auto* plocha = new QWidget(this);
-    setCentralWidget(plocha);
+    // On a screen smaller than the window's contents need (at a large display scale), the
+    // window keeps to the screen and its contents scroll instead of being cut.
+    auto* posuv = new QScrollArea(this);
+    posuv->setObjectName(QStringLiteral("ClientScroll"));
+    posuv->setFrameShape(QFrame::NoFrame);
+    posuv->setWidgetResizable(true);
+    auto* plocha = new QWidget;
+    ClientArea = plocha;
+    posuv->setWidget(plocha);
+    setCentralWidget(posuv);
     vytvorNastroje(plocha);
     vytvorNabidku();
 
@@ -301,14 +310,17 @@ void TForm1::vytvorStrankuKlice() {
     EditAktKlic->setReadOnly(true);
     EditAktID = pole(s, QStringLiteral("EditAktID"), {364, 52, 163, 21}, Pismena::Velka);
     EditAktKomentar = pole(s, QStringLiteral("EditAktKomentar"), {364, 72, 163, 21});
-    EditAktKomentar->setValidator(new Cp1250Validator(
-        [this](const QString& znak) {
-            statusBar()->showMessage(
-                QString::fromUtf8("Znak „%1“ nelze uložit: kódování Windows-1250 ho nemá.")
-                    .arg(znak),
-                8000);
-        },
-        EditAktKomentar));
+    // The key keeps its texts in Windows-1250: a character it has no byte for is not taken,
+    // and the status line names it.
+    for (QLineEdit* e : {EditAktID, EditAktKomentar})
+        e->setValidator(new Cp1250Validator(
+            [this](const QString& znak) {
+                statusBar()->showMessage(
+                    QString::fromUtf8("Znak „%1“ nelze uložit: kódování Windows-1250 ho nemá.")
+                        .arg(znak),
+                    8000);
+            },
+            e));
 
     for (int n = 1; n <= PocetPater; ++n) {
         auto* box = new QCheckBox(QString::number(n), s);
@@ -473,11 +485,12 @@ void TForm1::showEvent(QShowEvent* e) {
     // The map grid is wider than the page; narrowed to it, its scroll bar stays in view.
     MapaPameti->resize(std::min(MapaPameti->width(), stranka.width()), MapaPameti->height());
     for (Kotva* k : Kotvy)
-        k->zacni(k->ovladac()->parentWidget() == centralWidget() ? centralWidget()->size()
-                                                                 : stranka);
-    // The window may shrink until the key panel would be cut.
+        k->zacni(k->ovladac()->parentWidget() == ClientArea ? ClientArea->size() : stranka);
+    // The contents may shrink until the key panel would be cut; the map needs the width.
     const int panel = LimitKlicu->geometry().bottom() + 8;
-    setMinimumSize(width(), height() - std::max(0, stranka.height() - panel));
+    const int navic = std::max(0, stranka.height() - panel);
+    ClientArea->setMinimumSize(ClientArea->width(), ClientArea->height() - navic);
+    FullMinimum = QSize(width(), height() - navic);
     keepOnScreen();
 }
 
@@ -501,8 +514,10 @@ void TForm1::keepOnScreen() {
                      r.bottom() - g.bottom());
     if (ramecek.isNull())
         ramecek = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
-    const QSize velikost =
-        size().boundedTo(volno.size().shrunkBy(ramecek)).expandedTo(minimumSize());
+    // Where the whole window does not fit, its contents scroll.
+    const QSize vejde = volno.size().shrunkBy(ramecek);
+    setMinimumSize(FullMinimum.boundedTo(vejde));
+    const QSize velikost = size().boundedTo(vejde).expandedTo(minimumSize());
     resize(velikost);
     const QSize cely = velikost.grownBy(ramecek);
     const int x = std::max(volno.left(), std::min(pos().x(), volno.right() + 1 - cely.width()));

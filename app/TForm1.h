@@ -178,6 +178,8 @@ class TForm1 : public QMainWindow {
     MemoryMapModel* ModelMapy;
     std::unique_ptr<Dialogy> Dotazy;
     std::vector<Kotva*> Kotvy;  // stretched controls
+    QWidget* ClientArea;        // the window's controls below the menu, scrolled on a small screen
+    QSize FullMinimum;          // the window's least size that shows the whole key panel
     bool Ukazano = false;
     bool FrameKnown = false;  // the window manager has told the frame's size
 };

@@ -1,7 +1,10 @@
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 #include "KeyEditor.h"
@@ -15,8 +18,11 @@ using namespace zak;
 class ScreenWindowTest : public QObject {
     Q_OBJECT
   private slots:
+    void startsWithItsFrameOnThisScreen();
+    void startsWithItsFrameOnTheScreen_data();
     void startsWithItsFrameOnTheScreen();
     void aShownKeyShowsTheStartOfItsTexts();
+    void aCharacterOutsideTheCodePageIsRefusedWithAHint_data();
     void aCharacterOutsideTheCodePageIsRefusedWithAHint();
     void keyNumbersKeepTheGridsFont();
     void theCommentColumnStretchesWithTheWindow();
@@ -29,14 +35,13 @@ QWindow* klavesnice(TForm1& f) {
     return okno ? okno : f.windowHandle();
 }
 
-// Types text into the focused widget one character (code point) at a time.
-void napisDoFokusu(const QString& text) {
+// Types text as the keyboard delivers it, one character (code point) at a time, through
+// the window system to whatever has the keyboard in the window.
+void napisDoFokusu(TForm1& f, const QString& text) {
     for (const uint c : text.toUcs4()) {
         const QString znak = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-        QKeyEvent stisk(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, znak);
-        QKeyEvent pusteni(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, znak);
-        QApplication::sendEvent(QApplication::focusWidget(), &stisk);
-        QApplication::sendEvent(QApplication::focusWidget(), &pusteni);
+        const Qt::Key klavesa = c < 0x80 ? QTest::asciiToKey(char(c)) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, klavesnice(f), klavesa, znak, Qt::NoModifier);
     }
 }
 
@@ -44,7 +49,8 @@ const char* const kDlouhyKomentar = "Příliš žluťoučký kůň úpěl ďábe
 
 }  // namespace
 
-void ScreenWindowTest::startsWithItsFrameOnTheScreen() {
+// On the screen this process was given.
+void ScreenWindowTest::startsWithItsFrameOnThisScreen() {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("needs a real screen and window system");
     Okno o;
@@ -59,8 +65,73 @@ void ScreenWindowTest::startsWithItsFrameOnTheScreen() {
                                 .arg(o.Form.frameGeometry().height())
                                 .arg(volno.width())
                                 .arg(volno.height())));
-    // Still the whole key panel.
-    QVERIFY(o.Form.Klice_->rect().contains(o.Form.LimitKlicu->geometry()));
+    // Still the whole key panel; where the screen is too small for it, the field the
+    // keyboard reaches comes into view.
+    TForm1& f = o.Form;
+    QVERIFY(f.Klice_->rect().contains(f.LimitKlicu->geometry()));
+    f.TabulkaKlicu->setFocus();
+    for (int i = 0; i < 3 + PocetPater + 3 && QApplication::focusWidget() != f.EditDelkaKomentare;
+         ++i)
+        QTest::keyClick(klavesnice(f), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.EditDelkaKomentare);
+    QWidget* plocha = f.centralWidget();
+    const QRect pole(f.EditDelkaKomentare->mapTo(plocha, QPoint(0, 0)),
+                     f.EditDelkaKomentare->size());
+    QVERIFY2(plocha->rect().contains(pole), qPrintable(QStringLiteral("field at %1,%2 in %3x%4")
+                                                           .arg(pole.x())
+                                                           .arg(pole.y())
+                                                           .arg(plocha->width())
+                                                           .arg(plocha->height())));
+}
+
+void ScreenWindowTest::startsWithItsFrameOnTheScreen_data() {
+    QTest::addColumn<QString>("obrazovka");
+    QTest::addColumn<QString>("meritko");
+    QTest::newRow("1280x1024 at 2") << "1280x1024"
+                                    << "2";
+    QTest::newRow("1280x1024 at 2.5") << "1280x1024"
+                                      << "2.5";
+    QTest::newRow("1280x1024 at 3") << "1280x1024"
+                                    << "3";
+    QTest::newRow("1024x768 at 2") << "1024x768"
+                                   << "2";
+}
+
+// Each screen is a server of its own, and the scale is fixed when a process starts: the
+// test above runs in a new process on a new Xvfb screen.
+void ScreenWindowTest::startsWithItsFrameOnTheScreen() {
+    QFETCH(QString, obrazovka);
+    QFETCH(QString, meritko);
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed");
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // -displayfd picks a free display and tells its number once the server is ready.
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  obrazovka + QStringLiteral("x24")});
+    QVERIFY(server.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 20000));
+    const QString displej = QString::fromLatin1(server.readLine()).trimmed();
+
+    QProcess okno;
+    QProcessEnvironment prostredi = QProcessEnvironment::systemEnvironment();
+    prostredi.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + displej);
+    prostredi.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    prostredi.insert(QStringLiteral("QT_SCALE_FACTOR"), meritko);
+    okno.setProcessEnvironment(prostredi);
+    okno.setProcessChannelMode(QProcess::MergedChannels);
+    okno.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("startsWithItsFrameOnThisScreen")});
+    const bool skoncilo = okno.waitForFinished(60000);
+    const QByteArray vystup = okno.readAll();
+    server.terminate();
+    server.waitForFinished(5000);
+    QVERIFY2(skoncilo && okno.exitStatus() == QProcess::NormalExit && okno.exitCode() == 0 &&
+                 vystup.contains("PASS   : ScreenWindowTest::startsWithItsFrameOnThisScreen()"),
+             vystup.constData());
 }
 
 void ScreenWindowTest::aShownKeyShowsTheStartOfItsTexts() {
@@ -79,22 +150,73 @@ void ScreenWindowTest::aShownKeyShowsTheStartOfItsTexts() {
     QCOMPARE(f.EditAktID->cursorPosition(), 0);
 }
 
+void ScreenWindowTest::aCharacterOutsideTheCodePageIsRefusedWithAHint_data() {
+    QTest::addColumn<int>("tabulatory");    // from the grid: 1 = ID, 2 = comment
+    QTest::addColumn<QByteArray>("drive");  // the field's bytes before; empty = as added
+    QTest::addColumn<QString>("napsano");
+    QTest::addColumn<QString>("vlozeno");  // then pasted with Ctrl+V; empty = nothing
+    QTest::addColumn<QString>("odmitnuty");
+    QTest::addColumn<QByteArray>("ulozeno");
+    const QString nic;
+    QTest::newRow("ID typed") << 1 << QByteArray() << QString::fromUtf8("0a→1") << nic
+                              << QString::fromUtf8("→") << QByteArray("0A100000000000");
+    QTest::newRow("ID pasted") << 1 << QByteArray() << QStringLiteral("0a")
+                               << QString::fromUtf8("1→2") << QString::fromUtf8("→")
+                               << QByteArray("0A000000000000");
+    QTest::newRow("comment typed")
+        << 2 << QByteArray() << QString::fromUtf8("Řeka→ mlýn😀") << nic << QString::fromUtf8("😀")
+        << QByteArray(
+               "\xD8"
+               "eka ml\xFDn");
+    QTest::newRow("comment pasted") << 2 << QByteArray() << QString::fromUtf8("Řeka")
+                                    << QString::fromUtf8(" → mlýn") << QString::fromUtf8("→")
+                                    << QByteArray(
+                                           "\xD8"
+                                           "eka");
+    // A byte the code page leaves undefined, as a unit or a file may hold it, stays and
+    // does not keep the operator from typing beside it.
+    QTest::newRow("comment holding 0x81")
+        << 2 << QByteArray("\x81") << QStringLiteral("ab") << nic << nic
+        << QByteArray(
+               "\x81"
+               "ab");
+}
+
 void ScreenWindowTest::aCharacterOutsideTheCodePageIsRefusedWithAHint() {
+    QFETCH(int, tabulatory);
+    QFETCH(QByteArray, drive);
+    QFETCH(QString, napsano);
+    QFETCH(QString, vlozeno);
+    QFETCH(QString, odmitnuty);
+    QFETCH(QByteArray, ulozeno);
     Okno o;
     TForm1& f = o.Form;
     f.AddKeyButt();
+    if (!drive.isEmpty()) {
+        NastavKomentar(f.Klice, 1, drive.toStdString());
+        f.ObnovPatra(1);
+    }
     QVERIFY(o.ukaz());
     f.TabulkaKlicu->setFocus();
+    for (int i = 0; i < tabulatory; ++i)
+        QTest::keyClick(klavesnice(f), Qt::Key_Tab);
+    QLineEdit* pole = tabulatory == 1 ? f.EditAktID : f.EditAktKomentar;
+    QCOMPARE(QApplication::focusWidget(), pole);
+    if (!drive.isEmpty())
+        QTest::keyClick(klavesnice(f), Qt::Key_End);
+    napisDoFokusu(f, napsano);
+    if (!vlozeno.isEmpty()) {
+        QGuiApplication::clipboard()->setText(vlozeno);
+        QTest::keyClick(klavesnice(f), Qt::Key_V, Qt::ControlModifier);
+    }
+    const QString hlaseni = f.statusBar()->currentMessage();
     QTest::keyClick(klavesnice(f), Qt::Key_Tab);
-    QTest::keyClick(klavesnice(f), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f.EditAktKomentar);
-    napisDoFokusu(QString::fromUtf8("Řeka→"));
-    QVERIFY2(f.statusBar()->currentMessage().contains(QString::fromUtf8("„→“")),
-             qPrintable(f.statusBar()->currentMessage()));
-    napisDoFokusu(QString::fromUtf8(" mlýn😀"));
-    QTest::keyClick(klavesnice(f), Qt::Key_Tab);
-    QCOMPARE(f.Klice.klic(1).Komentar, doCp1250(QString::fromUtf8("Řeka mlýn")));
-    QVERIFY(f.statusBar()->currentMessage().contains(QString::fromUtf8("„😀“")));
+    const TKlic& klic = f.Klice.klic(1);
+    QCOMPARE(QByteArray::fromStdString(tabulatory == 1 ? klic.ID : klic.Komentar), ulozeno);
+    if (odmitnuty.isEmpty())
+        QCOMPARE(hlaseni, QString());
+    else
+        QVERIFY2(hlaseni.contains(QString::fromUtf8("„%1“").arg(odmitnuty)), qPrintable(hlaseni));
 }
 
 void ScreenWindowTest::keyNumbersKeepTheGridsFont() {
