@@ -2,14 +2,17 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeView>
 #include <functional>
 
 #include "KeyEditor.h"
 #include "KeyListFile.h"
 #include "OknoTestu.h"
+#include "PrekladyQt.h"
 
 using namespace zak;
 
@@ -245,9 +248,32 @@ void RealDialogsTest::openDialogFitsItsColumns_data() {
     QTest::newRow("Czech") << "cs_CZ";
 }
 
+namespace {
+
+// Removes the translations nainstalujPrekladyQt() gave the application.
+void odeberPreklady() {
+    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+}
+
+}  // namespace
+
 void RealDialogsTest::openDialogFitsItsColumns() {
     QFETCH(QString, jazyk);
+    // Qt's own translation for the language, loaded as the program loads it.
     QLocale::setDefault(QLocale(jazyk));
+    const bool prelozeno = nainstalujPrekladyQt(*qApp);
+    const auto uklid = qScopeGuard([] {
+        odeberPreklady();
+        QLocale::setDefault(QLocale::c());
+    });
+    if (jazyk.startsWith(QLatin1String("cs"))) {
+        QVERIFY2(prelozeno, "Qt's Czech translation (qt6-translations-l10n) is not installed");
+        QCOMPARE(QCoreApplication::translate("QFileSystemModel", "Size"),
+                 QString::fromUtf8("Velikost"));
+    }
     QTemporaryDir slozka;
     {
         QFile velky(slozka.filePath("velky seznam klicu.ZAK"));
@@ -272,14 +298,20 @@ void RealDialogsTest::openDialogFitsItsColumns() {
         chyba.clear();
         if (!nacteno)
             chyba = QStringLiteral("the folder shows nothing");
+        // Every column shows its caption whole, and every column but the names (which
+        // give way on a narrow screen) its cells.
         QHeaderView* h = strom ? strom->header() : nullptr;
-        for (int i = 1; h && i < h->count(); ++i) {
-            const int potreba = static_cast<QAbstractItemView*>(strom)->sizeHintForColumn(i);
-            if (h->sectionSize(i) < potreba)
-                chyba += QStringLiteral("column %1: %2 < %3; ")
+        for (int i = 0; h && i < h->count(); ++i) {
+            const int bunky =
+                i == 0 ? 0 : static_cast<QAbstractItemView*>(strom)->sizeHintForColumn(i);
+            const int titulek = h->sectionSizeHint(i);
+            if (h->sectionSize(i) < std::max(bunky, titulek))
+                chyba += QStringLiteral("column %1 \"%2\": %3 < cells %4, caption %5; ")
                              .arg(i)
+                             .arg(h->model()->headerData(i, Qt::Horizontal).toString())
                              .arg(h->sectionSize(i))
-                             .arg(potreba);
+                             .arg(bunky)
+                             .arg(titulek);
         }
         if (h && h->length() > strom->viewport()->width())
             chyba += QStringLiteral("columns %1 wider than the view %2; ")
@@ -291,7 +323,6 @@ void RealDialogsTest::openDialogFitsItsColumns() {
     });
     naDialog.start(20);
     QTest::keyClick(klavesnice(f), Qt::Key_O, Qt::ControlModifier);
-    QLocale::setDefault(QLocale::c());
     QVERIFY2(chyba.isEmpty(), qPrintable(chyba));
 }
 
