@@ -31,7 +31,7 @@ const OptionDefinition Options[] = {
     {"turnaround", 0, true, UnitCommands},
     {"port", 'p', true, " info read write verify last-key "},
     {"output", 'o', true, " read export import "},
-    {"image", 0, true, " read "},
+    {"image", 0, true, " read write "},
     {"limit", 0, true, " read "},
     {"comments", 0, false, " write verify "},
     {"comment-length", 0, true, " write verify "},
@@ -150,6 +150,12 @@ Arguments ParseArguments(const std::vector<std::string>& words) {
     }
     if (helpOrVersion)
         return a;
+    // write takes a memory image (--image FILE) in place of its key list.
+    if (a.command == "write" && a.has("image")) {
+        if (!a.operands.empty())
+            throw usage("write takes FILE.ZAK or --image FILE, not both");
+        return a;
+    }
     for (const OperandCount& c : Operands) {
         if (a.command == c.command && a.operands.size() != c.count) {
             if (c.count == 0)

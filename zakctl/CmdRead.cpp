@@ -18,7 +18,14 @@ int RunRead(const Context& c) {
     if (image)
         CheckCanWrite(*image);
     // Nothing is written until the whole unit has been read.
-    const auto unit = ReadUnit(c, port, limit);
+    std::unique_ptr<UnitContents> unit;
+    try {
+        unit = ReadUnit(c, port, limit);
+    } catch (const CtlError& e) {
+        if (e.status() != ExitStatus::Interrupted)
+            throw;
+        throw CtlError(e.status(), std::string(e.what()) + ": nothing was saved");
+    }
     WriteKeyList(output, *unit->keys);
     if (image)
         SaveImage(*image, unit->image);
@@ -36,8 +43,8 @@ int RunRead(const Context& c) {
     std::string comments = k.UkladatKomentare
                                ? "comments of " + std::to_string(k.DelkaKomentare) + " bytes"
                                : "no comments";
-    const std::string summary = "read " + CountOf(k.PocetKlicu, "key", "keys") + " (" +
-                                comments + ") from " + DescribePort(port) + " into " + output;
+    const std::string summary = "read " + CountOf(k.PocetKlicu, "key", "keys") + " (" + comments +
+                                ") from " + DescribePort(port) + " into " + output;
     // Standard output carries the key list itself.
     if (output == StandardStream)
         Message(summary);

@@ -3,9 +3,12 @@
 // blocks are read back.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "CommentOptions.h"
 #include "CtlError.h"
 #include "DifferenceReport.h"
+#include "Frame.h"
 #include "KeyConversion.h"
 #include "KeyListIo.h"
 #include "Output.h"
@@ -25,13 +28,11 @@ std::string hexAddress(int addr) {
     return text;
 }
 
-// The command that writes `backup` back as the unit held it: its comment settings, and the
-// line options given for this run.
-std::string RestoreCommand(const Context& c, const std::string& port, const std::string& backup,
+// The command that writes the backup's memory image back: the unit's bytes as the backup read
+// them, over every block this write may touch, with the line options given for this run.
+std::string RestoreCommand(const Context& c, const std::string& port, const std::string& image,
                            const KeyTable& held) {
     std::string command = "zakctl write --port " + ShellWord(port) + " --no-backup";
-    if (held.UkladatKomentare)
-        command += " --comments --comment-length " + std::to_string(held.DelkaKomentare);
     if (held.PocetKlicu == 0)
         command += " --allow-empty";
     for (const char* option : {"gap", "turnaround", "retries"}) {
@@ -40,25 +41,33 @@ std::string RestoreCommand(const Context& c, const std::string& port, const std:
     }
     if (c.args.has("fast"))
         command += " --fast";
-    return command + " " + ShellWord(backup);
+    return command + " --image " + ShellWord(image);
 }
 
 // Where the backup goes: the name given, which must not exist yet, or a new timestamped one.
+// Its memory image goes beside it (ImageBeside), which must not exist yet either.
 std::optional<std::string> BackupPath(const Context& c, const std::string& file) {
     if (c.args.has("no-backup") || c.args.has("dry-run"))
         return std::nullopt;
     const auto given = c.args.value("backup");
+    if (given == StandardStream) {
+        throw CtlError(ExitStatus::Usage,
+                       "a backup is a file and its memory image beside it; --backup - (standard "
+                       "output) cannot hold them");
+    }
     const std::string path = given.value_or(TimestampedName("zak-backup-", ".ZAK"));
     // The backup would replace the list being written, and with it the only copy of it.
-    if (SameFile(path, file))
-        throw CtlError(ExitStatus::Usage, "the backup must not go into " + file + " itself");
-    struct stat st {};
-    if (given && ::lstat(path.c_str(), &st) == 0) {
-        throw CtlError(ExitStatus::Usage, path +
-                                              " already exists, and a backup never replaces "
-                                              "another; give a new name or remove it first");
+    for (const std::string& part : {path, ImageBeside(path)}) {
+        if (SameFile(part, file))
+            throw CtlError(ExitStatus::Usage, "the backup must not go into " + file + " itself");
+        struct stat st {};
+        if (::lstat(part.c_str(), &st) == 0) {
+            throw CtlError(ExitStatus::Usage, part +
+                                                  " already exists, and a backup never replaces "
+                                                  "another; give a new name or remove it first");
+        }
+        CheckCanWrite(part);
     }
-    CheckCanWrite(path);
     return path;
 }
 
@@ -99,24 +108,65 @@ void DryRunReport(const Context& c, const std::string& file, const KeyTable& wan
                              " of " + file + "; nothing was written");
 }
 
+// What a write puts into the unit: a key list as the unit holds it, or a memory image.
+struct WriteSource {
+    std::string file;
+    std::unique_ptr<KeyTable> keys = std::make_unique<KeyTable>();
+    MemoryImage image;
+    int end = 0;  // the write's transfer end
+};
+
+void LoadSource(const Context& c, WriteSource& source) {
+    if (const auto image = c.args.value("image")) {
+        if (c.args.has("comments") || c.args.has("comment-length")) {
+            throw CtlError(ExitStatus::Usage,
+                           "a memory image carries the unit's comment settings in its head; "
+                           "--image takes no --comments or --comment-length");
+        }
+        source.file = *image;
+        source.end = LoadImage(source.file, source.image);
+        TakeHead(source.image, *source.keys);
+        Mem2Keys(source.image, *source.keys);
+        return;
+    }
+    source.file = c.args.operands[0];
+    LoadSoundKeyList(source.file, *source.keys);
+    ApplyCommentOptions(c, *source.keys, source.file);
+    Keys2Mem(*source.keys, source.image);
+    source.end = TransferEnd(*source.keys);
+}
+
+// Reads the blocks of the write's range that the download did not reach, so that the backup's
+// image holds every byte the write may change. Returns where the image read now ends.
+int ReadRestOfRange(UnitSession& unit, MemoryImage& image, int readEnd, int writeEnd) {
+    for (const std::uint16_t addr : TransferBlocks(writeEnd)) {
+        if (addr + BlockLength <= readEnd)
+            continue;
+        StopIfAsked();
+        const BlockData data = unit.ReadBlock(addr);
+        for (int i = 0; i < BlockLength; ++i)
+            image.zapis(addr + i, data[static_cast<std::size_t>(i)]);
+    }
+    return std::max(readEnd, ReadBlocksEnd(writeEnd));
+}
+
 }  // namespace
 
 int RunWrite(const Context& c) {
-    const std::string file = c.args.operands[0];
     const std::string port = c.Port();
     if (c.args.has("backup") && c.args.has("no-backup"))
         throw CtlError(ExitStatus::Usage, "give --backup FILE or --no-backup, not both");
-    auto keys = std::make_unique<KeyTable>();
-    LoadSoundKeyList(file, *keys);
-    ApplyCommentOptions(c, *keys, file);
+    WriteSource source;
+    LoadSource(c, source);
+    const std::string& file = source.file;
+    const auto& keys = source.keys;
+    const MemoryImage& image = source.image;
+    const int end = source.end;
     if (keys->PocetKlicu == 0 && !c.args.has("allow-empty")) {
         throw CtlError(ExitStatus::Usage, file +
                                               " holds no key, and writing it would empty the "
                                               "unit; give --allow-empty if that is meant");
     }
-    MemoryImage image;
-    Keys2Mem(*keys, image);
-    const int end = TransferEnd(*keys);
     const std::optional<std::string> backup = BackupPath(c, file);
     // Without a read, every block is written; otherwise the read plans the write.
     const bool readFirst = !c.args.has("all-blocks") || backup;
@@ -125,37 +175,41 @@ int RunWrite(const Context& c) {
     unit.Open();
     UnitContents held;
     std::optional<HeldImage> shown;
+    int heldEnd = 0;
     if (readFirst) {
         try {
             DownloadUnit(unit, *held.keys, held.image, c.progress);
+            heldEnd = ReadBlocksEnd(TransferEnd(*held.keys));
+            if (backup)
+                heldEnd = ReadRestOfRange(unit, held.image, heldEnd, end);
         } catch (const CtlError& e) {
             throw CtlError(e.status(), std::string(e.what()) + ": " + WrittenState({}, 0));
         }
         Mem2Keys(held.image, *held.keys);
         if (!c.args.has("all-blocks"))
-            shown.emplace(HeldImage{held.image, ReadBlocksEnd(TransferEnd(*held.keys))});
+            shown.emplace(HeldImage{held.image, heldEnd});
     }
     const std::vector<std::uint16_t> plan = PlanWrite(image, end, shown);
     if (c.args.has("dry-run")) {
         DryRunReport(c, file, *keys, *held.keys, plan.size());
         return 0;
     }
+    std::string restore;
     if (backup) {
+        const std::string backupImage = ImageBeside(*backup);
         WriteKeyList(*backup, *held.keys);
+        SaveImage(backupImage, held.image, heldEnd);
+        restore = "; restore it with: " + RestoreCommand(c, port, backupImage, *held.keys);
         c.Note("backup of the unit (" + CountOf(held.keys->PocetKlicu, "key", "keys") + ") in " +
-               *backup);
+               *backup + ", its memory in " + backupImage);
     }
 
     std::size_t sent = 0;
     try {
         UploadImage(unit, plan, image, c.progress, sent);
     } catch (const CtlError& e) {
-        const std::string restore =
-            backup && sent > 0
-                ? "; restore it with: " + RestoreCommand(c, port, *backup, *held.keys)
-                : "";
-        throw CtlError(e.status(),
-                       std::string(e.what()) + ": " + WrittenState(plan, sent) + restore);
+        throw CtlError(e.status(), std::string(e.what()) + ": " + WrittenState(plan, sent) +
+                                       (sent > 0 ? restore : ""));
     }
 
     const bool verify = !c.args.has("no-verify");
@@ -164,7 +218,8 @@ int RunWrite(const Context& c) {
         try {
             differences = ReadBack(unit, plan, image, c.progress);
         } catch (const CtlError& e) {
-            throw CtlError(e.status(), std::string(e.what()) + ": " + WrittenState(plan, sent));
+            throw CtlError(e.status(),
+                           std::string(e.what()) + ": " + WrittenState(plan, sent) + restore);
         }
     }
 
@@ -179,9 +234,10 @@ int RunWrite(const Context& c) {
         }
         Result("{\"file\": " + JsonString(file) +
                ", \"keys\": " + std::to_string(keys->PocetKlicu) +
-               ", \"backup\": " + (backup ? JsonString(*backup) : "null") + ", \"blocks\": " +
-               std::to_string(plan.size()) + ", \"verified\": " + (verify ? "true" : "false") +
-               ", \"differences\": [" + list + "]}");
+               ", \"backup\": " + (backup ? JsonString(*backup) : "null") +
+               ", \"backup_image\": " + (backup ? JsonString(ImageBeside(*backup)) : "null") +
+               ", \"blocks\": " + std::to_string(plan.size()) + ", \"verified\": " +
+               (verify ? "true" : "false") + ", \"differences\": [" + list + "]}");
     } else {
         for (const ByteDifference& d : differences)
             Result(ByteDifferenceLine(d, *keys));
@@ -197,7 +253,8 @@ int RunWrite(const Context& c) {
     }
     if (!differences.empty()) {
         Message("the unit does not hold what was written: " +
-                CountOf(static_cast<long>(differences.size()), "byte differs", "bytes differ"));
+                CountOf(static_cast<long>(differences.size()), "byte differs", "bytes differ") +
+                restore);
         return 1;
     }
     return 0;

@@ -50,12 +50,13 @@ const CommandText Commands[] = {
      "  --limit N          read at most N keys (default 2000)\n"
      "Nothing is written when the transfer fails.\n"},
     {"write",
-     "Usage: zakctl write --port PORT FILE.ZAK [--comments] [--comment-length L]\n"
-     "                    [--backup FILE | --no-backup] [--no-verify] [--all-blocks]\n"
-     "                    [--allow-empty] [--dry-run] [options]\n"
-     "Backs the unit up into a key list file, writes the blocks of FILE.ZAK that differ\n"
-     "from what it holds (the key count last), then reads them back and compares them\n"
-     "byte for byte; any difference is printed and ends with exit status 1.\n"
+     "Usage: zakctl write --port PORT {FILE.ZAK | --image FILE.img} [--comments]\n"
+     "                    [--comment-length L] [--backup FILE | --no-backup] [--no-verify]\n"
+     "                    [--all-blocks] [--allow-empty] [--dry-run] [options]\n"
+     "Backs the unit up into a key list file and its memory into FILE.img beside it,\n"
+     "writes the blocks of FILE.ZAK that differ from what it holds (the key count last),\n"
+     "then reads them back and compares them byte for byte; any difference is printed and\n"
+     "ends with exit status 1.\n"
      "  --comments         store the comments in the unit (default: not, as after loading\n"
      "                     a file in ZAK Manager)\n"
      "  --comment-length L comment field length 1..50 (default 30); with --comments\n"
@@ -65,8 +66,10 @@ const CommandText Commands[] = {
      "  --all-blocks       write every block, not only those that differ\n"
      "  --allow-empty      write a list without keys (it empties the unit)\n"
      "  --dry-run          read the unit and print what would change; write nothing\n"
-     "A backup file must not exist yet. Ctrl-C, SIGTERM or SIGHUP stop after the block in\n"
-     "flight and print the command that restores the backup (exit status 130, 143, 129).\n"
+     "  --image FILE.img   write a memory image (a backup's) in place of a key list\n"
+     "A backup file and its image must not exist yet. Ctrl-C, SIGTERM or SIGHUP stop after\n"
+     "the block in flight and print the command that writes the backup's image back (exit\n"
+     "status 130, 143, 129); so does a read-back that finds a difference.\n"
      "Keys that do not fit in the unit's memory with the comment length are refused.\n"},
     {"verify",
      "Usage: zakctl verify --port PORT FILE.ZAK [--comments] [--comment-length L] [options]\n"

@@ -1,19 +1,25 @@
 #include "KeyListIo.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "CtlError.h"
 #include "DiskFile.h"
+#include "Frame.h"
 #include "IniFile.h"
 #include "KeyListFile.h"
 #include "Output.h"
 #include "SoundKeyList.h"
+#include "TransferRange.h"
+#include "WritePlan.h"
 
 namespace zak::ctl {
 
@@ -120,8 +126,36 @@ void SaveBytes(const std::string& path, const std::string& bytes) {
         throw fileError("cannot write " + path + ": " + std::strerror(error));
 }
 
-void SaveImage(const std::string& path, const MemoryImage& image) {
-    SaveBytes(path, std::string(reinterpret_cast<const char*>(image.data()), VelikostPameti));
+void SaveImage(const std::string& path, const MemoryImage& image, int end) {
+    SaveBytes(path, std::string(reinterpret_cast<const char*>(image.data()),
+                                static_cast<std::size_t>(end)));
+}
+
+int LoadImage(const std::string& path, MemoryImage& image) {
+    const std::string bytes = ReadBytes(path);
+    const int end = static_cast<int>(std::min<std::size_t>(bytes.size(), VelikostPameti + 1));
+    if (end < FirstBlockAddr + BlockLength || end > VelikostPameti || ReadBlocksEnd(end) != end) {
+        throw fileError(shownName(path) +
+                        " is not a memory image: " + std::to_string(bytes.size()) +
+                        " bytes, where an image ends with a block (42, 56, ... 32768 bytes)");
+    }
+    for (int a = FirstBlockAddr; a < end; ++a)
+        image.zapis(a, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(a)]));
+    const auto head = std::make_unique<KeyTable>();
+    TakeHead(image, *head);
+    const int named = image[AdrPocetHi] * 256 + image[AdrPocetLo];
+    if (named > head->PocetKlicu || ReadBlocksEnd(TransferEnd(*head)) > end) {
+        throw fileError(shownName(path) + " is not a whole memory image: its head names " +
+                        std::to_string(named) + " keys, which it does not hold");
+    }
+    return end;
+}
+
+std::string ImageBeside(const std::string& backup) {
+    const std::size_t n = backup.size();
+    if (n > 4 && strcasecmp(backup.c_str() + n - 4, ".zak") == 0)
+        return backup.substr(0, n - 4) + ".img";
+    return backup + ".img";
 }
 
 void CheckCanWrite(const std::string& path) {

@@ -35,8 +35,20 @@ void SaveKeyList(const std::string& path, const KeyTable& keys);
 // file of that name (as SaveBytes). Throws CtlError (file) when it cannot.
 void WriteKeyList(const std::string& path, const KeyTable& keys);
 
-// Writes the 32768 bytes of the image the same way. Throws CtlError (file) when it cannot.
-void SaveImage(const std::string& path, const MemoryImage& image);
+// Writes the image's bytes from address 0 up to (not including) `end` the same way: a raw
+// memory image as zak-sim loads and dumps it. Bytes 0..27 are never transferred; they are 0.
+// Throws CtlError (file) when it cannot.
+void SaveImage(const std::string& path, const MemoryImage& image, int end = VelikostPameti);
+
+// Loads a raw memory image to be written into a unit: its bytes from address 0 up to the
+// file's length, which is where the last block of a transfer ends (42, 56, ... 32768). Returns
+// that length. Throws CtlError (file) when the file cannot be read, has another length, or
+// its head names more keys than it holds.
+int LoadImage(const std::string& path, MemoryImage& image);
+
+// The memory image kept beside the backup `backup`: its name with ".img" in place of ".ZAK",
+// or ".img" added.
+std::string ImageBeside(const std::string& backup);
 
 // Replaces a file with `bytes` (UTF-8 text of an export, for instance) the same way: the
 // new file takes the old one's place once complete, with its owner, group and mode.

@@ -101,7 +101,13 @@ int main(int argc, char** argv) {
     if (json)
         HoldResults();
     try {
-        const int status = run(words);
+        int status = run(words);
+        // The signal came where nothing stops (one request, a file being saved): the work was
+        // finished, and kept, but the run still ends as a stopped one.
+        if (const int signal = StopSignal()) {
+            Message("interrupted: stopped once the command had done its work");
+            status = ExitCode(ExitStatus::Interrupted, signal);
+        }
         if (json)
             PrintJsonResult(status);
         if (!FinishStandardOutput()) {

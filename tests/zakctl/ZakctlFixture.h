@@ -70,6 +70,13 @@ class ZakctlTest : public ::testing::Test {
     std::string port;
 };
 
+// The lock file serial programs agree on: the device's path below /dev, with '_' for '/'.
+inline std::string LockFileOf(const std::string& device) {
+    std::string name = device.substr(std::string("/dev/").size());
+    std::replace(name.begin(), name.end(), '/', '_');
+    return "/run/lock/LCK.." + name;
+}
+
 inline bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }

@@ -3,13 +3,17 @@
 // zakctl run as a child process, as a shell runs it: its exit status, standard output and
 // standard error (neither of them a terminal).
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zak::test {
@@ -111,5 +115,56 @@ inline Outcome RunWithStdoutReaderGone(const std::vector<std::string>& args) {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// Waits until `done` holds; false when it has not within a generous limit (a program that
+// ended early, for instance), so that a test fails instead of waiting for ever.
+template <typename Condition>
+bool WaitUntil(Condition done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// zakctl started in the background, its output into files, so that a test can signal it.
+class Background {
+  public:
+    Background(const std::vector<std::string>& args, const std::string& out,
+               const std::string& err) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            std::vector<char*> argv;
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    // A test that ends before waiting for it (a failed assertion) leaves nothing running.
+    ~Background() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    void Signal(int s) const { ::kill(pid_, s); }
+    int Wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_;
+};
 
 }  // namespace zak::test

@@ -12,38 +12,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "TransferRange.h"
+#include "WritePlan.h"
 #include "ZakctlFixture.h"
 
 namespace zak::test {
 namespace {
-
-// zakctl started in the background, its output into files, so that a test can signal it.
-class Background {
-  public:
-    Background(const std::vector<std::string>& args, const std::string& out,
-               const std::string& err) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    void Signal(int s) const { ::kill(pid_, s); }
-    int Wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t pid_;
-};
 
 // The words of a command line as a shell splits them.
 std::vector<std::string> ShellWords(const std::string& line) {
@@ -54,11 +28,26 @@ std::vector<std::string> ShellWords(const std::string& line) {
     return words;
 }
 
-// The lock file serial programs agree on: the device's path below /dev, with '_' for '/'.
-std::string LockFileOf(const std::string& device) {
-    std::string name = device.substr(std::string("/dev/").size());
-    std::replace(name.begin(), name.end(), '/', '_');
-    return "/run/lock/LCK.." + name;
+// The restore command that zakctl printed in `err`, without its program name; empty when
+// there is none.
+std::vector<std::string> RestoreCommandIn(const std::string& err) {
+    const std::string marker = "restore it with: ";
+    const auto at = err.find(marker);
+    if (at == std::string::npos)
+        return {};
+    std::vector<std::string> words =
+        ShellWords(err.substr(at + marker.size(), err.find('\n', at) - at - marker.size()));
+    if (words.empty() || words[0] != "zakctl")
+        return {};
+    words.erase(words.begin());
+    return words;
+}
+
+// The log's line for a block written at `addr`.
+std::string WriteRequestAt(int addr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "-> 02 %02X %02X", addr >> 8, addr & 0xFF);
+    return text;
 }
 
 // The sample list with other floors for every key, so that every block differs.
@@ -138,8 +127,7 @@ TEST_F(ZakctlTest, AStopSignalEndsBetweenBlocksReleasesThePortAndTheRestoreComma
         Background write({Zakctl, "write", "--port", port, ChangedSample(dir), "--backup", backup,
                           "--log", log, "--gap", TestGap, "--turnaround", TestTurnaround},
                          dir.file("out"), dir.file("err"));
-        while (!Contains(readBytes(log), "-> 02 "))
-            std::this_thread::yield();
+        ASSERT_TRUE(WaitUntil([&] { return Contains(readBytes(log), "-> 02 "); }));
         write.Signal(signal);
         EXPECT_EQ(write.Wait(), 128 + signal);
         const std::string err = readBytes(dir.file("err"));
@@ -149,32 +137,123 @@ TEST_F(ZakctlTest, AStopSignalEndsBetweenBlocksReleasesThePortAndTheRestoreComma
         EXPECT_FALSE(std::filesystem::exists(LockFileOf(port)));
 
         // The printed command, pasted, gives the unit back byte for byte.
-        const std::string marker = "restore it with: ";
-        const auto at = err.find(marker);
-        ASSERT_NE(at, std::string::npos) << err;
-        std::vector<std::string> restore =
-            ShellWords(err.substr(at + marker.size(), err.find('\n', at) - at - marker.size()));
-        ASSERT_EQ(restore.at(0), "zakctl");
-        restore.erase(restore.begin());
+        const std::vector<std::string> restore = RestoreCommandIn(err);
+        ASSERT_FALSE(restore.empty()) << err;
         const Outcome r = Plain(restore);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(UnitMemory(), before);
     }
 }
 
+TEST_F(ZakctlTest, AGrownListCutShortOrWrittenWronglyIsRestoredByteForByte) {
+    // The unit holds the sample with comments of 4 bytes, and past its end the bytes an
+    // earlier, longer list left there.
+    StartUnit({"--keys", Sample, "--comments", "--comment-length", "4"});
+    std::string memory = UnitMemory();
+    auto held = Load(Sample);
+    held->UkladatKomentare = true;
+    held->DelkaKomentare = 4;
+    const int heldEnd = ReadBlocksEnd(TransferEnd(*held));
+    for (int a = heldEnd; a < heldEnd + 400; ++a)
+        memory[static_cast<std::size_t>(a)] = static_cast<char>(0x5A + a % 7);
+    writeBytes(dir.file("unit.bin"), memory);
+
+    // The list grows by 15 keys, which reach well past the old end.
+    auto grown = Load(Sample);
+    for (int n = 0; n < 15; ++n) {
+        const int k = PridejKlic(*grown);
+        grown->klic(k).Kod = {0x10, 0x20, 0x30, 0x40, 0x50, static_cast<std::uint8_t>(n), 0x01};
+        grown->klic(k).ID = Kod2ID(grown->klic(k).Kod);
+    }
+    const std::string list = dir.file("grown.ZAK");
+    ASSERT_FALSE(UlozSeznamKlicu(list, *grown));
+    // The write on the unit started last, with a backup into `backup`.
+    const auto write = [&](const std::string& backup) {
+        return std::vector<std::string>{"write", "--port",     port,
+                                        list,    "--comments", "--comment-length",
+                                        "4",     "--backup",   backup};
+    };
+
+    // Stopped once the first block past the old end has gone out.
+    {
+        StartUnit({"--image", dir.file("unit.bin")});
+        const std::string before = UnitMemory();
+        const std::string log = dir.file("cut.log");
+        std::vector<std::string> args = write(dir.file("cut.ZAK"));
+        args.insert(args.begin(), Zakctl);
+        args.insert(args.end(), {"--log", log, "--gap", TestGap, "--turnaround", TestTurnaround});
+        Background run(args, dir.file("out"), dir.file("err"));
+        ASSERT_TRUE(WaitUntil([&] { return Contains(readBytes(log), WriteRequestAt(heldEnd)); }));
+        run.Signal(SIGINT);
+        ASSERT_EQ(run.Wait(), 130);
+        const std::string err = readBytes(dir.file("err"));
+        ASSERT_NE(UnitMemory(), before);
+        const std::vector<std::string> restore = RestoreCommandIn(err);
+        ASSERT_FALSE(restore.empty()) << err;
+        const Outcome r = Plain(restore);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(UnitMemory(), before) << "restored by: " << err;
+    }
+    // Written whole, but the unit keeps one byte past the old end wrongly.
+    {
+        StartUnit({"--image", dir.file("unit.bin")});
+        const std::string before = UnitMemory();
+        ASSERT_EQ(unit->command("wrong-byte " + std::to_string(heldEnd + 20)), "ok");
+        const Outcome r = Ctl(write(dir.file("wrong.ZAK")));
+        EXPECT_EQ(r.status, 1) << r.err;
+        const std::vector<std::string> restore = RestoreCommandIn(r.err);
+        ASSERT_FALSE(restore.empty()) << r.err;
+        const Outcome back = Plain(restore);
+        EXPECT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(UnitMemory(), before);
+    }
+}
+
 TEST_F(ZakctlTest, AnExistingBackupAndAnEmptyListAreRefusedBeforeThePortOpens) {
     writeBytes(dir.file("old.ZAK"), "an earlier backup");
+    writeBytes(dir.file("kept.img"), "an earlier backup's image");
     writeBytes(dir.file("empty.ZAK"), "[Obecne]\nPocetKlicu=0\n");
+    writeBytes(dir.file("short.img"), std::string(50, '\0'));
+    // A head naming 5 keys of 10 bytes (32..81) in an image that ends at 70.
+    std::string cut(70, '\0');
+    cut[31] = 5;
+    writeBytes(dir.file("cut.img"), cut);
     struct Case {
         const char* what;
         std::vector<std::string> args;
+        int status;
         const char* message;
     };
     const Case cases[] = {
         {"an existing backup",
          {"write", "--port", "COM1", Sample, "--backup", dir.file("old.ZAK")},
+         2,
          "already exists"},
-        {"an empty list", {"write", "--port", "COM1", dir.file("empty.ZAK")}, "--allow-empty"},
+        {"an existing backup's image",
+         {"write", "--port", "COM1", Sample, "--backup", dir.file("kept.ZAK")},
+         2,
+         "kept.img already exists"},
+        {"a backup on standard output",
+         {"write", "--port", "COM1", Sample, "--backup", "-"},
+         2,
+         "--backup - (standard output) cannot hold them"},
+        {"an empty list", {"write", "--port", "COM1", dir.file("empty.ZAK")}, 2, "--allow-empty"},
+        {"an image with comment options",
+         {"write", "--port", "COM1", "--image", dir.file("cut.img"), "--comments"},
+         2,
+         "--image takes no --comments"},
+        {"an image and a list",
+         {"write", "--port", "COM1", "--image", dir.file("cut.img"), Sample},
+         2,
+         "not both"},
+        {"an image of no block's end",
+         {"write", "--port", "COM1", "--image", dir.file("short.img")},
+         5,
+         "is not a memory image: 50 bytes"},
+        {"an image cut short of its keys",
+         {"write", "--port", "COM1", "--image", dir.file("cut.img")},
+         5,
+         "its head names 5 keys"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,10 +261,12 @@ TEST_F(ZakctlTest, AnExistingBackupAndAnEmptyListAreRefusedBeforeThePortOpens) {
         args.insert(args.begin(), Zakctl);
         // COM1 is a device that is not there: the port is never reached.
         const Outcome r = RunProgram(args, {"ZAK_COM1=" + dir.file("no-such-port")});
-        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
     }
     EXPECT_EQ(readBytes(dir.file("old.ZAK")), "an earlier backup");
+    EXPECT_EQ(readBytes(dir.file("kept.img")), "an earlier backup's image");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("kept.ZAK")));
 }
 
 TEST_F(ZakctlTest, LastKeyOnAFullDiskStillGivesThePresentedId) {
@@ -257,6 +338,7 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
                               "\"file\": {\"keys\": 5, \"comments\": false"}) {
         EXPECT_TRUE(Contains(verify.out, field)) << field << " in " << verify.out;
     }
+
 }
 
 TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesEveryLockFile) {
@@ -277,8 +359,7 @@ TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesEveryLockFile) {
         Background write({Zakctl, "write", "--port", portGiven, ChangedSample(dir), "--no-backup",
                           "--log", log, "--gap", TestGap, "--turnaround", TestTurnaround},
                          dir.file("out"), dir.file("err"));
-        while (!Contains(readBytes(log), "-> 02 "))
-            std::this_thread::yield();
+        ASSERT_TRUE(WaitUntil([&] { return Contains(readBytes(log), "-> 02 "); }));
         for (const std::string& file : lockFiles)
             ASSERT_TRUE(std::filesystem::exists(file)) << file;
         const auto start = std::chrono::steady_clock::now();
@@ -309,11 +390,11 @@ TEST_F(ZakctlTest, OneStopSignalDeliveredTwiceAtOnceStillWindsDownInOrder) {
     Background write({Zakctl, "write", "--port", port, ChangedSample(dir), "--no-backup", "--log",
                       log, "--gap", TestGap, "--turnaround", TestTurnaround},
                      dir.file("out"), dir.file("err"));
-    while (!Contains(readBytes(log), "-> 02 "))
-        std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil([&] { return Contains(readBytes(log), "-> 02 "); }));
     write.Signal(SIGTERM);
-    while (!Contains(readBytes(dir.file("err")), "stopping after the block in flight"))
-        std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil([&] {
+        return Contains(readBytes(dir.file("err")), "stopping after the block in flight");
+    }));
     write.Signal(SIGTERM);
     EXPECT_EQ(write.Wait(), 143);
     const std::string err = readBytes(dir.file("err"));
