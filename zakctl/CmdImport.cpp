@@ -13,6 +13,7 @@ int RunImport(const Context& c) {
     const auto output = c.args.value("output");
     if (!output)
         throw CtlError(ExitStatus::Usage, "import needs -o FILE.ZAK");
+    CheckJsonLeavesStandardOutput(c.json, *output);
     CheckCanWrite(*output);
     auto keys = std::make_unique<KeyTable>();
     const std::vector<KeyListError> errors = CsvToKeys(ReadBytes(csv), *keys);

@@ -14,9 +14,12 @@ int RunRead(const Context& c) {
     const auto image = c.args.value("image");
     if (image && SameFile(*image, output))
         throw CtlError(ExitStatus::Usage, "the key list and the image must go into two files");
+    CheckJsonLeavesStandardOutput(c.json, output);
     CheckCanWrite(output);
-    if (image)
+    if (image) {
+        CheckJsonLeavesStandardOutput(c.json, *image);
         CheckCanWrite(*image);
+    }
     // Nothing is written until the whole unit has been read.
     std::unique_ptr<UnitContents> unit;
     try {

@@ -15,13 +15,6 @@ std::string commentSetting(const KeyTable& k) {
                               : "no comments";
 }
 
-// A side's key count and comment settings, with the field names of info and read.
-std::string sideJson(const KeyTable& k) {
-    return "{\"keys\": " + std::to_string(k.PocetKlicu) +
-           ", \"comments\": " + (k.UkladatKomentare ? "true" : "false") +
-           ", \"comment_length\": " + std::to_string(k.DelkaKomentare) + "}";
-}
-
 }  // namespace
 
 int RunVerify(const Context& c) {
@@ -50,7 +43,7 @@ int RunVerify(const Context& c) {
 
     if (c.json) {
         Result(std::string("{\"same\": ") + (same ? "true" : "false") + ", \"file\": " +
-               sideJson(*expected) + ", \"unit\": " + sideJson(held) + ", \"differences\": " +
+               SideJson(*expected) + ", \"unit\": " + SideJson(held) + ", \"differences\": " +
                DifferencesJson(differences, a, b, {"only-in-file", "only-in-unit"}) + "}");
     } else {
         if (!sameHead) {

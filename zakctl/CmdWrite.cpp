@@ -94,11 +94,10 @@ void DryRunReport(const Context& c, const std::string& file, const KeyTable& wan
                          held.UkladatKomentare ? held.DelkaKomentare : 0};
     const auto differences = DiffByNumber(a, b);
     if (c.json) {
-        Result("{\"file\": " + JsonString(file) +
-               ", \"dry_run\": true, \"keys\": " + std::to_string(wanted.PocetKlicu) +
-               ", \"unit_keys\": " + std::to_string(held.PocetKlicu) +
-               ", \"blocks\": " + std::to_string(blocks) +
-               ", \"differences\": " + DifferencesJson(differences, a, b) + "}");
+        Result("{\"file\": " + JsonString(file) + ", \"dry_run\": true, \"keys\": " +
+               std::to_string(wanted.PocetKlicu) + ", \"unit\": " + SideJson(held) +
+               ", \"blocks\": " + std::to_string(blocks) + ", \"differences\": " +
+               DifferencesJson(differences, a, b, {"only-in-file", "only-in-unit"}) + "}");
         return;
     }
     for (const std::string& line : DifferenceLines(differences, a, b, {"the file", "the unit"}))

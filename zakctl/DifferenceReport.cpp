@@ -77,6 +77,12 @@ std::vector<std::string> DifferenceLines(const std::vector<KeyDifference>& diffe
     return lines;
 }
 
+std::string SideJson(const KeyTable& k) {
+    return "{\"keys\": " + std::to_string(k.PocetKlicu) +
+           ", \"comments\": " + (k.UkladatKomentare ? "true" : "false") +
+           ", \"comment_length\": " + std::to_string(k.DelkaKomentare) + "}";
+}
+
 std::string DifferencesJson(const std::vector<KeyDifference>& differences, const ComparedList& a,
                             const ComparedList& b, const SideNames& kinds) {
     std::string text = "[";

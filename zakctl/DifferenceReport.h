@@ -26,6 +26,10 @@ std::string DifferencesJson(const std::vector<KeyDifference>& differences, const
                             const ComparedList& b,
                             const SideNames& kinds = {"only-in-a", "only-in-b"});
 
+// A list's key count and comment settings, with the field names of info and read:
+// {"keys": N, "comments": true, "comment_length": L}.
+std::string SideJson(const KeyTable& k);
+
 // What an address of the image holds for the table's count and comment settings:
 // "the key count", "the ID of key 3", "the floors of key 3", "the comment of key 3", ...
 std::string AddressMeaning(int addr, const KeyTable& keys);

@@ -68,6 +68,14 @@ std::string ReadBytes(const std::string& path) {
     return std::move(contents.bytes);
 }
 
+void CheckJsonLeavesStandardOutput(bool json, const std::string& path) {
+    if (json && path == StandardStream) {
+        throw CtlError(ExitStatus::Usage,
+                       "--json prints its object on standard output, which cannot also take a "
+                       "file (-); name a file, or leave out --json");
+    }
+}
+
 void LoadKeyList(const std::string& path, KeyTable& keys) {
     std::string bytes = ReadBytes(path);
     if (const auto fault = TextOfKeyListFile(bytes))

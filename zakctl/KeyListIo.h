@@ -15,6 +15,10 @@ namespace zak::ctl {
 // written).
 inline const std::string StandardStream = "-";
 
+// Refuses (usage) standard output as a file's place when --json prints its object there: the
+// two would run into one stream that no JSON reader takes.
+void CheckJsonLeavesStandardOutput(bool json, const std::string& path);
+
 // Loads a key list file with the window's reader and settings (no comments, length 30, load
 // limit 2000). Throws CtlError (file) when the file is missing or unreadable, has no number
 // of keys from 0 to 2000 in [Obecne] PocetKlicu, lacks a section of one of its keys, or is

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 #include "TransferRange.h"
@@ -312,6 +313,18 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
         {"usage", {"info", "--json"}, 2, "info needs --port"},
         {"a file", {"write", "--port", "COM1", missing, "--json"}, 5, "cannot read"},
         {"the port", {"info", "--port", "COM1", "--json"}, 3, "cannot open the port COM1"},
+        {"a key list on standard output",
+         {"read", "--port", "COM1", "-o", "-", "--json"},
+         2,
+         "--json prints its object on standard output"},
+        {"an image on standard output",
+         {"read", "--port", "COM1", "-o", dir.file("r.ZAK"), "--image", "-", "--json"},
+         2,
+         "--json prints its object on standard output"},
+        {"an import on standard output",
+         {"import", badRows, "-o", "-", "--json"},
+         2,
+         "--json prints its object on standard output"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,6 +352,59 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
         EXPECT_TRUE(Contains(verify.out, field)) << field << " in " << verify.out;
     }
 
+    // A dry run names the unit's side and the kinds as verify does.
+    auto six = Load(Sample);
+    const int added = PridejKlic(*six);
+    six->klic(added).Kod = {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10};
+    six->klic(added).ID = Kod2ID(six->klic(added).Kod);
+    ASSERT_FALSE(UlozSeznamKlicu(dir.file("six.ZAK"), *six));
+    const Outcome dry = Ctl({"write", "--port", port, dir.file("six.ZAK"), "--comments",
+                             "--comment-length", "10", "--dry-run", "--json"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    for (const char* field : {"\"dry_run\": true",
+                              "\"unit\": {\"keys\": 5, \"comments\": true, \"comment_length\": 10}",
+                              "\"kind\": \"only-in-file\""}) {
+        EXPECT_TRUE(Contains(dry.out, field)) << field << " in " << dry.out;
+    }
+}
+
+// The field names every command's --json gives, each described in the manual's JSON section.
+TEST_F(ZakctlTest, EveryJsonFieldIsInTheManual) {
+    StartUnit({"--keys", Sample, "--comments", "--comment-length", "10", "-c",
+               "present 99887766554433", "-c", "wrong-byte 100"});
+    writeBytes(dir.file("keys.csv"), "number,ID,comment,floors\n1,0A1B2C3D4E5F61,x,1\n");
+    auto six = Load(Sample);
+    six->klic(1).Patra.fill(1);
+    ASSERT_FALSE(UlozSeznamKlicu(dir.file("six.ZAK"), *six));
+    const std::vector<std::vector<std::string>> commands = {
+        {"ports"},
+        {"info", "--port", port},
+        {"read", "--port", port, "-o", dir.file("r.ZAK"), "--image", dir.file("r.bin")},
+        {"verify", "--port", port, Sample},
+        {"diff", "unit:" + port, Sample},
+        {"last-key", "--port", port, "--add-to", dir.file("r.ZAK")},
+        {"import", dir.file("keys.csv"), "-o", dir.file("i.ZAK")},
+        {"write", "--port", port, dir.file("six.ZAK"), "--dry-run"},
+        {"write", "--port", port, dir.file("six.ZAK"), "--backup", dir.file("b.ZAK")},
+        {"import", "no-such.csv", "-o", dir.file("j.ZAK")},
+    };
+    std::string manual = readBytes(ZAKCTL_MAN_PAGE);
+    manual = manual.substr(manual.find(".SH JSON"));
+    manual = manual.substr(0, manual.find(".SH EXIT STATUS"));
+    const std::regex field("\"([a-z_]+)\": ");
+    for (const auto& command : commands) {
+        std::vector<std::string> args = command;
+        args.push_back("--json");
+        const Outcome r = Ctl(args);
+        SCOPED_TRACE(r.out);
+        EXPECT_EQ(r.out.rfind("{\"exit\": ", 0), 0u) << command[0] << ": " << r.err;
+        for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), field);
+             m != std::sregex_iterator(); ++m) {
+            const std::string name = (*m)[1];
+            EXPECT_TRUE(std::regex_search(manual, std::regex("\\b" + name + "\\b")))
+                << command[0] << " gives \"" << name << "\", which the manual's JSON section lacks";
+        }
+    }
 }
 
 TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesEveryLockFile) {
