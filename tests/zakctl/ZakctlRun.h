@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,9 +26,11 @@ struct Outcome {
 };
 
 // `terminalColumns`: standard error is a pseudo-terminal that wide instead of a pipe.
+// `inChild`: runs in the child before the program starts (a resource limit, say).
 inline Outcome RunProgram(const std::vector<std::string>& args,
                           const std::vector<std::string>& environment = {},
-                          unsigned short terminalColumns = 0) {
+                          unsigned short terminalColumns = 0,
+                          const std::function<void()>& inChild = {}) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
@@ -49,6 +52,8 @@ inline Outcome RunProgram(const std::vector<std::string>& args,
         ::dup2(err[1], 2);
         for (const std::string& setting : environment)
             ::putenv(const_cast<char*>(setting.c_str()));
+        if (inChild)
+            inChild();
         std::vector<char*> argv;
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

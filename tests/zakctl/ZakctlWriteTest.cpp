@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <wordexp.h>
 #include <algorithm>
@@ -271,28 +272,47 @@ TEST_F(ZakctlTest, AnExistingBackupAndAnEmptyListAreRefusedBeforeThePortOpens) {
 }
 
 TEST_F(ZakctlTest, LastKeyOnAFullDiskStillGivesThePresentedId) {
-    // A small filesystem that the list fills: one made for the test, or none (not root).
-    const std::string full = dir.file("full");
-    std::filesystem::create_directory(full);
-    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here";
-    const std::string list = full + "/list.ZAK";
-    ASSERT_FALSE(UlozSeznamKlicu(list, *Load(Sample)));
-    {
-        const int filler = ::open((full + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-        const std::string block(4096, 'x');
-        while (::write(filler, block.data(), block.size()) > 0) {
+    // Two ways a save runs out of room: a small filesystem made full (needs the right to
+    // mount one), and a file size limit on zakctl (EFBIG, with SIGXFSZ ignored as a shell
+    // under ulimit -f leaves it), which needs no rights.
+    for (const bool tmpfs : {true, false}) {
+        SCOPED_TRACE(tmpfs ? "a full tmpfs" : "a file size limit");
+        const std::string folder = dir.file(tmpfs ? "full" : "limited");
+        std::filesystem::create_directory(folder);
+        if (tmpfs && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+            continue;
+        const std::string list = folder + "/list.ZAK";
+        ASSERT_FALSE(UlozSeznamKlicu(list, *Load(Sample)));
+        const std::string before = readBytes(list);
+        if (tmpfs) {
+            const int filler = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+            const std::string block(4096, 'x');
+            while (::write(filler, block.data(), block.size()) > 0) {
+            }
+            while (::write(filler, block.data(), 1) > 0) {
+            }
+            ::close(filler);
         }
-        while (::write(filler, block.data(), 1) > 0) {
-        }
-        ::close(filler);
+        // The list with one more key no longer fits under the limit.
+        const rlim_t limit = before.size();
+        StartUnit({"--keys", Sample, "-c", "present 99887766554433"});
+        const Outcome r = RunProgram({Zakctl, "last-key", "--port", port, "--add-to", list, "--gap",
+                                      TestGap, "--turnaround", TestTurnaround},
+                                     {}, 0, [&] {
+                                         if (!tmpfs) {
+                                             ::signal(SIGXFSZ, SIG_IGN);
+                                             const rlimit fsize{limit, limit};
+                                             ::setrlimit(RLIMIT_FSIZE, &fsize);
+                                         }
+                                     });
+        if (tmpfs)
+            ::umount(folder.c_str());
+        EXPECT_EQ(r.status, 5) << r.err;
+        EXPECT_EQ(r.out, "99887766554433\n");
+        EXPECT_TRUE(Contains(r.err, "add it to " + list + " by hand")) << r.err;
+        if (!tmpfs)
+            EXPECT_EQ(readBytes(list), before) << "a failed save leaves the list as it was";
     }
-    StartUnit({"--keys", Sample, "-c", "present 99887766554433"});
-    const Outcome r = Ctl({"last-key", "--port", port, "--add-to", list});
-    ::umount(full.c_str());
-    EXPECT_EQ(r.status, 5) << r.err;
-    EXPECT_EQ(r.out, "99887766554433\n");
-    EXPECT_TRUE(Contains(r.err, "add it to " + list + " by hand")) << r.err;
 }
 
 TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
