@@ -31,6 +31,8 @@ class OutputQueue {
     // When the next byte is due; nothing when the queue is empty.
     std::optional<TimePoint> nextDue() const;
     bool empty() const { return bytes_.empty(); }
+    // The bytes queued, due or not.
+    std::size_t size() const { return bytes_.size(); }
     // Gives up every byte that has been due for longer than `stall` (a line nobody reads);
     // the number given up.
     std::size_t dropOverdue(TimePoint now, std::chrono::milliseconds stall);

@@ -223,6 +223,8 @@ const char* CommandHelp() {
            "                      pauses and delays as the options set them) with a chance\n"
            "                      of p %\n"
            "  stats               print \"requests <n> faults <m>\": requests and faulty replies\n"
+           "  pending             print \"pending <n>\": bytes still to go on the line (replies\n"
+           "                      on their way, pauses of faults included)\n"
            "  quit                end the simulation (once the replies on their way are out)\n"
            "Faults, each for one reply (queued: the next reply without a fault takes the\n"
            "first one), or with \"at <n> \" in front for the reply to request n (from 1):\n"

@@ -108,6 +108,8 @@ class Simulation {
 
     // Runs a command line; its answer line is for the caller.
     CommandResult execute(const std::string& line) {
+        if (line == "pending")
+            return {true, "pending " + std::to_string(output_.size()), {}, false};
         CommandResult r = RunCommand(unit_, line);
         for (const LineChunk& chunk : r.output)
             send(chunk);

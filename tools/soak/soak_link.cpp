@@ -422,11 +422,12 @@ int Main(int argc, char** argv) {
         return 2;
     }
     // The unit's turnaround keeps its replies apart as bursts, also a reply sent twice from
-    // the reply behind it.
+    // the reply behind it. Its late repeats are drawn around the link's reply wait.
     test::SimProcess sim({o.sim, "--gap", std::to_string(o.gapMs), "--turnaround",
                           std::to_string(2 * o.gapMs), "--random-faults", std::to_string(o.faults),
                           "--seed", std::to_string(o.seed), "--random-delay",
-                          std::to_string(DelayFault(o).count())});
+                          std::to_string(DelayFault(o).count()), "--reply-wait",
+                          std::to_string(SoakReplyWait(o).count())});
     const std::string first = sim.firstLine();
     const auto eq = first.find('=');
     if (eq == std::string::npos) {
