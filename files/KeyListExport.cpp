@@ -43,7 +43,9 @@ std::string csvField(const std::string& text, char delimiter) {
     const std::string s = CsvCellText(text);
     const bool blankEnd = !s.empty() && (s.front() == ' ' || s.back() == ' ' || s.front() == '\t' ||
                                          s.back() == '\t');
-    if (!blankEnd && s.find_first_of(std::string("\"\r\n") + delimiter) == std::string::npos)
+    // Both delimiters, whichever is used: a spreadsheet that guesses the other one must not
+    // split the row either.
+    if (!blankEnd && s.find_first_of(std::string("\"\r\n,;") + delimiter) == std::string::npos)
         return s;
     std::string quoted = "\"";
     for (const char c : s) {

@@ -32,9 +32,9 @@ struct CsvForm {
 // RFC 4180 CSV with CR LF line ends: the header row "number,ID,comment,floors", then
 // one row per key; floors are the floor numbers in ascending order separated by blanks
 // ("1 5 24", empty for none). Each text goes through CsvCellText, so a spreadsheet does
-// not take it for a formula. A field holding the delimiter, a quotation mark or a line
-// end, or beginning or ending with a blank or a tab, is quoted, its quotation marks
-// doubled. No byte order mark. Throws KeyExportError.
+// not take it for a formula. A field holding either delimiter ("," or ";", whichever is
+// used), a quotation mark or a line end, or beginning or ending with a blank or a tab, is
+// quoted, its quotation marks doubled. No byte order mark. Throws KeyExportError.
 std::string KeysToCsv(const KeyTable& t, const CsvForm& form = {});
 
 // Does a cell start as a spreadsheet formula does: with '=', '+', '-', '@', a tab or a

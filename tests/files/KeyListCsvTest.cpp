@@ -75,6 +75,20 @@ TEST(KeyListCsv, WritesTheHeaderQuotedFieldsAndFloors) {
     EXPECT_EQ(KeysToCsv(*table({})), "number,ID,comment,floors\r\n");
 }
 
+TEST(KeyListCsv, AFieldHoldingEitherDelimiterIsQuotedWhicheverIsUsed) {
+    // A spreadsheet may guess the other delimiter: no row may split on it.
+    const auto t = table({key("0A1B2C3D4E5F60", "flat 5; door 2", {1}),
+                          key("0A1B2C3D4E5F61", "flat 6, door 3", {2})});
+    EXPECT_EQ(KeysToCsv(*t),
+              "number,ID,comment,floors\r\n"
+              "1,0A1B2C3D4E5F60,\"flat 5; door 2\",1\r\n"
+              "2,0A1B2C3D4E5F61,\"flat 6, door 3\",2\r\n");
+    EXPECT_EQ(KeysToCsv(*t, {';', false}),
+              "number;ID;comment;floors\r\n"
+              "1;0A1B2C3D4E5F60;\"flat 5; door 2\";1\r\n"
+              "2;0A1B2C3D4E5F61;\"flat 6, door 3\";2\r\n");
+}
+
 TEST(KeyListCsv, RoundTripKeepsEveryByte) {
     std::vector<TKlic> keys = {
         key("0A1B2C3D4E5F60", CzechCp1250, {1, 24}),
