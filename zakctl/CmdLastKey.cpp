@@ -14,6 +14,12 @@ int RunLastKey(const Context& c) {
     // The file is checked before the unit is asked: the unit forgets the key once reported.
     auto keys = std::make_unique<KeyTable>();
     if (addTo) {
+        // The list is read and saved again in place; a stream can be neither.
+        if (*addTo == StandardStream) {
+            throw CtlError(ExitStatus::Usage,
+                           "--add-to needs a key list file, which is updated in place; "
+                           "standard input or output (-) cannot be");
+        }
         LoadKeyList(*addTo, *keys);
         CheckCanWrite(*addTo);
     }

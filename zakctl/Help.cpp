@@ -82,7 +82,8 @@ const CommandText Commands[] = {
      "Prints the ID of the key presented to the unit since it was last asked, or that no\n"
      "key was newly presented (exit status 1). The unit forgets the key once reported.\n"
      "  --add-to FILE  find the key in FILE, or append it as ZAK Manager does (comment\n"
-     "                 \"Novy klic c.\" and its number, no floors) and save FILE in place\n"},
+     "                 \"Novy klic c.\" and its number, no floors) and save FILE in place\n"
+     "                 (a file, not -)\n"},
     {"diff",
      "Usage: zakctl diff A B [options]\n"
      "A and B are each a key list file or unit:PORT (e.g. unit:COM1). Matches the keys by\n"

@@ -96,9 +96,12 @@ TEST_F(ZakctlTest, WriteSendsOnlyTheBlocksThatDifferWithTheKeyCountLast) {
     EXPECT_LT(at70, at84);
     EXPECT_LT(at84, at28);
     EXPECT_FALSE(Contains(log, "-> 02 00 2A")) << log;
-    // Only the written blocks are read back, after the write.
-    EXPECT_FALSE(Contains(log.substr(at28), "-> 01 00 2A")) << log;
-    EXPECT_TRUE(Contains(log.substr(at28), "-> 01 00 1C")) << log;
+    // Only the written blocks are read back, after the write; one block the backup read
+    // showed, left as it was, closes the read-back as a separator.
+    const std::string readBack = log.substr(at28);
+    for (const char* written : {"-> 01 00 1C", "-> 01 00 38", "-> 01 00 46", "-> 01 00 54"})
+        EXPECT_TRUE(Contains(readBack, written)) << written << " in\n" << log;
+    EXPECT_EQ(readBack.find("-> 01 00 2A"), readBack.rfind("-> 01 00 2A")) << log;
 
     // Written again, the list is already there.
     const Outcome again = Ctl({"write", "--port", port, dir.file("new.ZAK"), "--no-backup", "--log",
@@ -211,7 +214,7 @@ TEST_F(ZakctlTest, AGrownListCutShortOrWrittenWronglyIsRestoredByteForByte) {
     }
 }
 
-TEST_F(ZakctlTest, AnExistingBackupAndAnEmptyListAreRefusedBeforeThePortOpens) {
+TEST_F(ZakctlTest, WhatCannotBeSavedSoundlyIsRefusedBeforeThePortOpens) {
     writeBytes(dir.file("old.ZAK"), "an earlier backup");
     writeBytes(dir.file("kept.img"), "an earlier backup's image");
     writeBytes(dir.file("empty.ZAK"), "[Obecne]\nPocetKlicu=0\n");
@@ -239,6 +242,10 @@ TEST_F(ZakctlTest, AnExistingBackupAndAnEmptyListAreRefusedBeforeThePortOpens) {
          {"write", "--port", "COM1", Sample, "--backup", "-"},
          2,
          "--backup - (standard output) cannot hold them"},
+        {"a key added to a stream",
+         {"last-key", "--port", "COM1", "--add-to", "-"},
+         2,
+         "--add-to needs a key list file"},
         {"an empty list", {"write", "--port", "COM1", dir.file("empty.ZAK")}, 2, "--allow-empty"},
         {"an image with comment options",
          {"write", "--port", "COM1", "--image", dir.file("cut.img"), "--comments"},
