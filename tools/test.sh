@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds ZAK Manager and runs every test:
-#   1. the suite in a normal build (windows offscreen), a short soak of the device link with
-#      random faults, and the window tests again under Xvfb;
+#   1. the suite in a normal build (windows offscreen), short soaks of the device link and of
+#      zakctl with random faults, and the window tests again under Xvfb;
 #   2. the suite under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the serial component's tests under ThreadSanitizer;
 #   4. the fuzz targets, each for a short bounded time;
@@ -35,6 +35,9 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 step "Link soak: random faults through the serial component, every byte checked"
 ./build/bin/soak_link --seconds 45 --faults 3
+
+step "zakctl soak: random faults of every kind, each command's claim checked against the unit"
+./build/bin/soak_zakctl --seconds 45 --faults 5
 
 step "Window tests under Xvfb"
 for t in $(ctest --test-dir build -N -L app | sed -n 's/^ *Test *#[0-9]*: //p'); do
