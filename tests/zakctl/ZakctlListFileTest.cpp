@@ -252,3 +252,37 @@ TEST_F(ZakctlTest, ADashIsTheStandardStreamAndAnEmptyImportIsReported) {
 
 }  // namespace
 }  // namespace zak::test
+
+namespace zak::test {
+namespace {
+
+TEST_F(ZakctlTest, FilesFromOtherToolsReachTheUnitOnlyAsTheUnitKeepsThem) {
+    StartUnit({"--keys", Sample, "--comments", "--comment-length", "20"});
+
+    // A list an editor saved as UTF-8 with a byte order mark: the unit gets Windows-1250.
+    std::string text =
+        "\xEF\xBB\xBF[Obecne]\r\nPocetKlicu=1\r\n[Klic0001]\r\nID=0A1B2C3D4E5F60\r\n"
+        "Komentar=Kancel\xC3\xA1\xC5\x99 5\r\n";
+    for (int floor = 1; floor <= PocetPater; ++floor)
+        text += (floor < 10 ? "Patro0" : "Patro") + std::to_string(floor) + "=" +
+                (floor == 1 ? "1" : "0") + "\r\n";
+    writeBytes(dir.file("utf8.ZAK"), text);
+    const Outcome w = Ctl({"write", "--port", port, dir.file("utf8.ZAK"), "--comments",
+                           "--comment-length", "20", "--no-backup"});
+    ASSERT_EQ(w.status, 0) << w.err;
+    const std::string memory = UnitMemory();
+    EXPECT_TRUE(Contains(memory, "Kancel\xE1\xF8 5")) << "the comment in Windows-1250";
+    EXPECT_FALSE(Contains(memory, "\xC3\xA1")) << "no UTF-8 bytes in the unit";
+
+    // A header-only CSV imports an empty list, which a write refuses without --allow-empty.
+    writeBytes(dir.file("empty.csv"), "number,ID,comment,floors\r\n");
+    const Outcome import = Plain({"import", dir.file("empty.csv"), "-o", dir.file("empty.ZAK")});
+    EXPECT_EQ(import.status, 0) << import.err;
+    const Outcome refused = Ctl({"write", "--port", port, dir.file("empty.ZAK")});
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_TRUE(Contains(refused.err, "--allow-empty")) << refused.err;
+    EXPECT_EQ(UnitMemory(), memory) << "the unit is not touched";
+}
+
+}  // namespace
+}  // namespace zak::test
