@@ -70,6 +70,8 @@ TEST(SimPty, ADelayedReplyDoesNotStopTheUnitFromReading) {
     EXPECT_EQ(sim.command("peek 30 2"), "00 05");
     sim.send(LastKeyRequest());
     EXPECT_EQ(sim.command("stats"), "requests 2 faults 1");
+    // Both replies wait: the unit sends in order, the second behind the delayed first.
+    EXPECT_EQ(sim.command("pending"), "pending 18");
 }
 
 TEST(SimPty, WritesItsMemoryToAFileWhenItEnds) {

@@ -218,7 +218,16 @@ class Soak {
         const bool bar = ::isatty(2) != 0;
         while (transfers_ < options_.transfers && (options_.seconds == 0 || Clock::now() < end)) {
             const int pick = std::uniform_int_distribution<int>(0, 9)(random_);
+            const long wrongBefore = wrongBytes_;
             const bool ok = pick < 4 ? upload() : pick < 8 ? download() : lastKey();
+            if (wrongBytes_ > wrongBefore) {
+                std::cerr << (bar ? "\n" : "") << "soak_link: transfer " << transfers_ + 1 << " ("
+                          << (pick < 4   ? "upload"
+                              : pick < 8 ? "download"
+                                         : "last-key query")
+                          << ", seed " << options_.seed << "): " << wrongBytes_ - wrongBefore
+                          << " wrong bytes" << std::endl;
+            }
             if (!ok) {
                 std::cerr << "soak_link: a transfer never ended" << std::endl;
                 stuck_ = true;
