@@ -128,7 +128,7 @@ TEST(SimUnit, FaultsChangeTheReplyTheyAreMeantFor) {
         {"double", {{0x10, 0xEF, 0x10, 0xEF}}, 0, {ack}, 0},
         {"noise-before 300", {{0x5A, 0xA5, 0x3C}, ack}, 300, {ack}, 0},
         {"twice 300", {ack, ack}, 300, {ack}, 0},
-        // An acknowledgement carries no data: forged, it is the same two bytes.
+        // Only a block reply is forged: an acknowledgement carries no data.
         {"forge 250", {ack, ack}, 250, {ack}, 0},
         {"twice-drop 300", {ack, ack}, 300, {}, 0},
         {"twice-delay 300 2500", {ack, ack}, 300, {ack}, 2500},
@@ -187,7 +187,7 @@ TEST(SimUnit, FaultsChangeTheReplyTheyAreMeantFor) {
     }
 }
 
-TEST(SimUnit, AForgedReadReplyIsWellFormedWithOtherDataAndTheRealOneFollows) {
+TEST(SimUnit, AForgedBlockReplyIsWellFormedWithOtherDataAndTheRealOneFollows) {
     ZakUnit unit;
     for (int a = 28; a < 42; ++a)
         unit.memory()[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a);
@@ -203,6 +203,14 @@ TEST(SimUnit, AForgedReadReplyIsWellFormedWithOtherDataAndTheRealOneFollows) {
     EXPECT_EQ(chunks[0].pauseBefore.count(), 0);
     EXPECT_EQ(chunks[1].bytes, real);
     EXPECT_EQ(chunks[1].pauseBefore.count(), 700);
+
+    // A last-key reply is never forged: no client could tell it from the real one.
+    unit.present({0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60});
+    ASSERT_TRUE(RunCommand(unit, "forge 700").ok);
+    const std::vector<LineChunk> key = unit.answer(*ParseRequest(LastKeyRequest().data(), 2));
+    ASSERT_EQ(key.size(), 2u);
+    EXPECT_EQ(key[0].bytes, LastKeyReply({0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}));
+    EXPECT_EQ(key[1].bytes, key[0].bytes);
 }
 
 TEST(SimUnit, AWrongByteIsStoredWhereAskedAndTheWriteAcknowledged) {

@@ -236,9 +236,8 @@ const char* CommandHelp() {
            "  double              send the reply twice in one burst\n"
            "  noise-before <ms>   send a few bytes of noise, pause <ms>, then the reply\n"
            "  twice <ms>          send the reply, pause <ms>, send it again\n"
-           "  forge <ms>          send a well-formed reply of the same code with other data\n"
-           "                      (a write's acknowledgement: the same), pause <ms>, then the\n"
-           "                      real reply\n"
+           "  forge <ms>          send a well-formed block reply with other data (any other\n"
+           "                      reply as it is), pause <ms>, then the real reply\n"
            "  twice-drop <ms>     as twice, and send no reply to the next request\n"
            "  twice-delay <ms> <late>  as twice, and pause <late> ms before the next reply\n"
            "A pause holds back every reply queued behind it: the unit sends in order.\n";

@@ -152,11 +152,15 @@ std::string FaultText(const Fault& f) {
 
 namespace {
 
-// A reply of the same code and length as `reply` whose data differs, with a good checksum.
+// A block reply of the same length whose data differs, with a good checksum. Other replies
+// come as they are: an acknowledgement carries no data, and a forged last-key reply could not
+// be told from the real one by any rule (the unit forgets a key once reported).
 Bytes Forged(const Bytes& reply, std::mt19937& random) {
+    if (reply.front() != static_cast<std::uint8_t>(FrameCode::RplBlockData))
+        return reply;
     Bytes forged = reply;
     forged.pop_back();
-    if (forged.size() > 1) {
+    {
         std::uniform_int_distribution<int> byte(0, 255);
         do {
             for (std::size_t i = 1; i < forged.size(); ++i)
@@ -208,7 +212,6 @@ std::vector<LineChunk> ApplyFault(Bytes reply, const std::optional<Fault>& f,
                     {milliseconds{f->value}, std::move(again)}};
         }
         case FaultKind::Forge: {
-            // A write's acknowledgement carries no data: its forgery is the same two bytes.
             Bytes forged = Forged(reply, random);
             return {{milliseconds{0}, std::move(forged)},
                     {milliseconds{f->value}, std::move(reply)}};

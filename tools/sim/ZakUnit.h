@@ -36,8 +36,8 @@ enum class FaultKind {
     Noise,    // a few bytes that fail the checksum, a pause of `value` ms, then the reply
     Twice,    // the reply, a pause of `value` ms, the reply again
     // Combined faults, which a unit whose line misbehaves for a while may show:
-    Forge,       // a well-formed reply of the same code and length with other data, in a
-                 // burst of its own, then the real reply `value` ms later
+    Forge,       // a well-formed block reply with other data (any other reply as it is), in
+                 // a burst of its own, then the real reply `value` ms later
     TwiceDrop,   // as Twice, and the next reply does not come
     TwiceDelay,  // as Twice, and the next reply comes `then` ms late
 };
