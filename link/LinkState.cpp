@@ -25,6 +25,10 @@ LinkState::Phase LinkState::phase() const {
         case Base::Awaiting:
             break;
     }
+    if (resync_)
+        return Phase::Resync;
+    if (settling_)
+        return Phase::Settling;
     return restart_ == Transfer::None ? Phase::Awaiting : Phase::RestartPending;
 }
 
@@ -45,7 +49,14 @@ LinkState::Step LinkState::LastKeyGiven(TimePoint now) {
 LinkState::Step LinkState::Burst(const std::uint8_t* burst, std::size_t n, TimePoint now) {
     const bool late = base_ == Base::Awaiting && ReplyLost(now);
     lastBurstAt_ = now;
-    if (base_ != Base::Awaiting)
+    // The reply before this one on the line, taken or not, and the block it was taken for.
+    const Bytes before = std::move(lastLineReply_);
+    const std::optional<std::uint16_t> beforeTakenFor = std::exchange(lastLineTakenFor_, {});
+    if (JudgeBurst(AwaitedReply::ReadBlock, burst, n) == BurstVerdict::Reply) {
+        lastLineReply_.assign(burst, burst + n);
+        strayAfterEnd_ = strayAfterEnd_ || settling_;
+    }
+    if (base_ != Base::Awaiting || resync_ || settling_)
         return {};
     if (late)
         return Stall();
@@ -55,6 +66,15 @@ LinkState::Step LinkState::Burst(const std::uint8_t* burst, std::size_t n, TimeP
         return {};
     }
     Bytes reply(burst, burst + n);
+    if (request_ == FrameCode::CmdReadBlock && reply == before && beforeTakenFor != addr_) {
+        // It may be the unit sending its reply before twice, the answer still on its way.
+        if (restart_ != Transfer::None) {
+            held_ = std::move(reply);  // the restart waits for the line to go quiet
+            return {};
+        }
+        base_ = Base::Idle;
+        return {Action::ReplyInDoubt, request_, std::move(reply), Transfer::None};
+    }
     if (!held_ && MayBeRepeat(reply, now)) {
         held_ = std::move(reply);
         return {};
@@ -64,18 +84,17 @@ LinkState::Step LinkState::Burst(const std::uint8_t* burst, std::size_t n, TimeP
 }
 
 bool LinkState::MayBeRepeat(const Bytes& reply, TimePoint now) const {
-    // A repeated acknowledgement does no harm: each write carries its own address.
-    if (request_ == FrameCode::CmdWriteBlock || now >= repeatUntil_ || reply != lastReply_)
-        return false;
-    // The same block read again brings the same bytes, a repeat or not.
-    return request_ != FrameCode::CmdReadBlock || addr_ != lastReplyAddr_;
+    // Block replies are judged against the line above; a repeated acknowledgement does no
+    // harm, since each write carries its own address.
+    return request_ == FrameCode::CmdLastKey && now < repeatUntil_ && reply == lastReply_;
 }
 
 LinkState::Step LinkState::ReplyCame(Bytes reply) {
     base_ = Base::Idle;
-    if (request_ != FrameCode::CmdWriteBlock) {
+    if (request_ == FrameCode::CmdReadBlock)
+        lastLineTakenFor_ = addr_;
+    if (request_ == FrameCode::CmdLastKey) {
         lastReply_ = reply;
-        lastReplyAddr_ = addr_;
         repeatUntil_ = sentAt_ + ReplyWait(request_);
     }
     // A download or upload given again abandons the one this reply would carry on.
@@ -101,6 +120,23 @@ LinkState::Step LinkState::Stall() {
 }
 
 LinkState::Step LinkState::Due(TimePoint now) {
+    if (base_ == Base::Awaiting && resync_ && ReplyLost(now)) {
+        // Nothing asked before is still on its way: the next reply answers the next request.
+        resync_ = false;
+        base_ = Base::Idle;
+        lastLineReply_.clear();
+        if (restart_ == Transfer::None)
+            return {Action::AskAgain, request_, {}, Transfer::None};
+    }
+    if (base_ == Base::Awaiting && settling_ && ReplyLost(now)) {
+        settling_ = false;
+        base_ = Base::Idle;
+        const bool stray = std::exchange(strayAfterEnd_, false);
+        if (stray)
+            lastLineReply_.clear();
+        if (restart_ == Transfer::None)
+            return {stray ? Action::StrayAfterEnd : Action::Settled, request_, {}, Transfer::None};
+    }
     if (base_ == Base::Awaiting && ReplyLost(now)) {
         Step s = Stall();
         if (s.action != Action::Nothing)
@@ -122,6 +158,8 @@ void LinkState::Opening(FrameCode request) {
     request_ = request;
     restart_ = Transfer::None;
     held_.reset();
+    resync_ = false;
+    settling_ = false;
 }
 
 void LinkState::Sent(FrameCode request, std::uint16_t addr, TimePoint at) {
@@ -129,6 +167,21 @@ void LinkState::Sent(FrameCode request, std::uint16_t addr, TimePoint at) {
     request_ = request;
     addr_ = addr;
     sentAt_ = at;
+}
+
+void LinkState::Slipped(TimePoint now) {
+    base_ = Base::Awaiting;
+    request_ = FrameCode::CmdReadBlock;
+    sentAt_ = now;
+    resync_ = true;
+    settling_ = false;
+    held_.reset();
+}
+
+void LinkState::Settle() {
+    base_ = Base::Awaiting;
+    settling_ = true;
+    strayAfterEnd_ = false;
 }
 
 void LinkState::NotSent() {
@@ -140,7 +193,7 @@ void LinkState::NotSent() {
 std::optional<LinkState::TimePoint> LinkState::NextDue() const {
     if (base_ != Base::Awaiting)
         return std::nullopt;
-    if (restart_ == Transfer::None && !lastKeyWaiting_ && !held_)
+    if (restart_ == Transfer::None && !lastKeyWaiting_ && !held_ && !resync_ && !settling_)
         return std::nullopt;
     return LostAt();
 }

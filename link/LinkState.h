@@ -15,20 +15,24 @@
 // | Idle           | send -> Awaiting | send ->        | -                     | -                |
 // |                |                  | Awaiting       |                       |                  |
 // | Opening (3)    | waits (4)        | waits (5)      | -                     | -                |
-// | Awaiting       | -> Restart-      | waits (5)      | act on it -> Idle     | -> Idle: stalled |
-// |                | Pending          |                |                       | (6)              |
+// | Awaiting       | -> Restart-      | waits (5)      | act on it -> Idle;    | -> Idle: stalled |
+// |                | Pending          |                | a block reply in      |                  |
+// |                |                  |                | doubt (6) -> Idle     |                  |
 // | RestartPending | replaces the one | waits (5)      | act on it only if it  | -> Idle, the     |
 // |                | waiting          |                | is a last-key reply;  | restart goes out |
 // |                |                  |                | -> Idle, the restart  |                  |
-// |                |                  |                | goes out              |                  |
+// |                |                  |                | goes out (7)          |                  |
+// | Resync (8)     | replaces the one | waits (5)      | not acted upon        | -> Idle: the     |
+// |                | waiting          |                |                       | restart, else    |
+// |                |                  |                |                       | AskAgain         |
+// | Settling (9)   | replaces the one | waits (5)      | not acted upon; a     | -> Idle: the     |
+// |                | waiting          |                | block reply is a      | restart, else    |
+// |                |                  |                | stray                 | Settled, or      |
+// |                |                  |                |                       | StrayAfterEnd    |
 // clang-format on
 //
 // Any other burst, in every state, is logged by the caller and changes nothing; "-" likewise.
-// (1) A burst that JudgeBurst calls a Reply to the request out. A reply to a read or a
-//     last-key request that repeats the one before it byte for byte, within that one's reply
-//     wait (and, for a read, for another block), may be the unit sending its last reply twice:
-//     it is held back. A further reply then replaces it (it was the repeat); any other burst
-//     drops it (the request stalls, nothing is stored). Acknowledgements are never held.
+// (1) A burst that JudgeBurst calls a Reply to the request out.
 // (2) The reply wait is LongestReplyTime of the request out, counted from its sending; the line
 //     is quiet when no burst has come for QuietTime. A burst that comes once both hold is too
 //     late to be a reply: from Awaiting it is not acted upon, the request stalls.
@@ -40,12 +44,26 @@
 //     frame being sent.
 // (5) A last-key query waits until the state is Idle: it follows the transfer running, never
 //     interrupts it.
-// (6) With a read reply held: ReplyInDoubt, never the held copy as the answer (a repeat
-//     followed by a lost reply looks the same as a block equal to the one before). The link
-//     reads a separator (a block of this download whose bytes differ from the held reply);
-//     when it brings exactly those bytes, the block in doubt is asked again, and its reply,
-//     unlike the separator's, is taken; otherwise the download stalls. With a last-key reply
-//     held: the answer (the same key presented again; nothing is stored at an address).
+// (6) A block reply equal to the well-formed block reply just before it on the line (taken or
+//     not, unless that one was taken for this same block) may be the unit sending its reply
+//     before twice, with the answer still on its way. It is never stored: ReplyInDoubt, and the
+//     link reads at once a separator, a block of this download whose bytes differ from it. When
+//     the separator brings exactly those bytes the line is in step and the block is asked
+//     again; its reply now follows the separator's, so it is taken even when equal to the
+//     one in doubt. When the separator brings other bytes, or no block differs, the link
+//     calls Slipped: Resync. A last-key reply equal to the one before within that one's reply
+//     wait is held instead; once the wait is over and the line quiet, it is the answer (the
+//     same key presented again; nothing is stored at an address), and any other burst that
+//     comes first replaces it.
+// (7) A block reply in doubt while a restart is pending is held like a last-key reply, so that
+//     the restart waits for the line to go quiet.
+// (8) Nothing asked before may still be on its way only after a quiet reply wait. Then the
+//     line can bring no repeat and no late reply, and the block in doubt is asked again
+//     without a separator.
+// (9) A download's last reply has been taken; it ends when the reply wait of its last request
+//     is over and the line quiet. A block reply meanwhile is one more than the requests sent:
+//     some reply was taken one place early (a forged frame, a reply sent twice long apart),
+//     and the link reads again from the last block a separator proved.
 //
 // The window's thread only.
 
@@ -65,7 +83,7 @@ enum class Transfer { None, Download, Upload };
 class LinkState {
   public:
     using TimePoint = LinkClock::TimePoint;
-    enum class Phase { Idle, Opening, Awaiting, RestartPending };
+    enum class Phase { Idle, Opening, Awaiting, RestartPending, Resync, Settling };
 
     // What the link does next.
     struct Step {
@@ -76,6 +94,12 @@ class LinkState {
             SendLastKey,    // send the last-key request
             ReplyInDoubt,   // `reply` may be the answer to the read out, or a repeat of the
                             // reply before: ask again behind a separator, store nothing
+            AskAgain,       // the line has gone quiet after a slip: ask for the block in
+                            // doubt again, straight away
+            Settled,        // a download's last reply wait is over with no reply more on the
+                            // line: the download has ended
+            StrayAfterEnd,  // a block reply came after a download's last one: the replies
+                            // were one place behind somewhere; the line is quiet again
         };
         Action action = Action::Nothing;
         FrameCode request = FrameCode::CmdLastKey;
@@ -100,6 +124,14 @@ class LinkState {
     // since the port did not open.
     void Sent(FrameCode request, std::uint16_t addr, TimePoint at);
     void NotSent();
+    // The replies have slipped out of step (a separator did not bring its known bytes), or no
+    // separator can be read: nothing is acted upon until the line has been quiet for a whole
+    // reply wait from `now`; then AskAgain.
+    void Slipped(TimePoint now);
+    // A download has taken its last reply. It has ended only once no reply more can come:
+    // another block reply within the last request's reply wait would show that a reply was
+    // taken one place too early. Then Settled or StrayAfterEnd.
+    void Settle();
 
     // When Due may have work without any other event; nothing when only an event can bring
     // some.
@@ -128,11 +160,19 @@ class LinkState {
     Transfer restart_ = Transfer::None;
     bool lastKeyWaiting_ = false;
     std::optional<TimePoint> lastBurstAt_;
-    // The last reply that answered a read or a last-key request, the block it came for, and
-    // until when a repeat of it may come.
+    // The last well-formed block reply on the line, acted upon or not, and the block it was
+    // taken for when it was.
+    Bytes lastLineReply_;
+    std::optional<std::uint16_t> lastLineTakenFor_;
+    // The last reply to a last-key request, and until when a repeat of it may come.
     Bytes lastReply_;
-    std::uint16_t lastReplyAddr_ = 0;
     TimePoint repeatUntil_{};
+    // Slipped: waiting for a quiet line before the block in doubt is asked again.
+    bool resync_ = false;
+    // A download's last reply taken: waiting out its reply wait; and whether another block
+    // reply came meanwhile.
+    bool settling_ = false;
+    bool strayAfterEnd_ = false;
     // A reply held back as a possible repeat.
     std::optional<Bytes> held_;
 

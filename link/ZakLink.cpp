@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "TransferRange.h"
+
 namespace zak {
 
 using Action = LinkState::Step::Action;
@@ -83,6 +85,18 @@ void ZakLink::Run(LinkState::Step step) {
                 break;
             case Action::ReplyInDoubt:
                 SeparateFrom(step.reply);
+                break;
+            case Action::AskAgain:
+                separator_.reset();
+                CtiBlokPameti();
+                break;
+            case Action::Settled:
+                window_.DownloadFinished();
+                window_.ShowProgress(TransferEnd(klice_), 0);
+                break;
+            case Action::StrayAfterEnd:
+                blockAddr_ = provenFrom_;
+                CtiBlokPameti();
                 break;
             case Action::Nothing:
                 break;

@@ -109,6 +109,7 @@ class ZakLink {
     // Image address of the block asked for or written next.
     std::uint16_t BlockAddr() const { return blockAddr_; }
     bool StopRequest() const { return stopRequest_; }
+    LinkState::Phase LinkPhase() const { return state_.phase(); }
     // The ID text of the key the unit reported last.
     const std::string& LastPresentedId() const { return lastPresentedId_; }
 
@@ -127,9 +128,11 @@ class ZakLink {
     // Requests.
     void CtiBlokPameti();
     void SendReadRequest(std::uint16_t addr);
-    // A block reply held in doubt: reads a separator, or stalls when no block read differs.
+    // A block reply in doubt: reads a separator, or waits for a quiet line when no block read
+    // differs.
     void SeparateFrom(const Bytes& doubtful);
-    // The separator's reply: the block in doubt is asked again when it matches.
+    // The separator's reply: the block in doubt is asked again when it matches, after a quiet
+    // line when it does not.
     void RplSeparator(const Bytes& reply);
     void ZapisBlokPameti();
     void SendLastKeyRequest();
@@ -163,6 +166,9 @@ class ZakLink {
     std::optional<LinkClock::TimePoint> tickDue_;
     // The block read as a separator, its reply awaited.
     std::optional<std::uint16_t> separator_;
+    // The download's blocks before this one are proven: a separator after them brought its
+    // known bytes. A slip reads again from here.
+    std::uint16_t provenFrom_ = 0;
 };
 
 }  // namespace zak

@@ -31,6 +31,7 @@ void ZakLink::StopCommButtClick() {
 
 void ZakLink::StartTransfer(Transfer t) {
     blockAddr_ = FirstBlockAddr;
+    provenFrom_ = FirstBlockAddr;
     separator_.reset();
     if (t == Transfer::Download)
         CtiBlokPameti();
@@ -64,15 +65,22 @@ void ZakLink::SeparateFrom(const Bytes& doubtful) {
         if (a == LastBlockAddr)
             break;
     }
+    separator_.reset();
+    state_.Slipped(clock_.Now());
 }
 
 void ZakLink::RplSeparator(const Bytes& reply) {
     const std::uint16_t addr = *separator_;
     separator_.reset();
     for (int i = 0; i < BlockLength; ++i) {
-        if (pamet_[addr + i] != reply[static_cast<std::size_t>(1 + i)])
-            return;  // the replies have slipped: the download stands still
+        if (pamet_[addr + i] != reply[static_cast<std::size_t>(1 + i)]) {
+            // Some reply was taken out of its place since the last proof.
+            blockAddr_ = provenFrom_;
+            state_.Slipped(clock_.Now());
+            return;
+        }
     }
+    provenFrom_ = blockAddr_;
     CtiBlokPameti();
 }
 
@@ -103,8 +111,7 @@ void ZakLink::RplBlockData(const Bytes& reply) {
         CtiBlokPameti();
         return;
     }
-    window_.DownloadFinished();
-    window_.ShowProgress(end, 0);
+    state_.Settle();
 }
 
 void ZakLink::RplWriteAck() {

@@ -114,8 +114,11 @@ TEST(DownloadStop, AStopEndsTheDownloadAtTheNextReplyWithWhatWasRead) {
     const auto last = rig.answer();  // the reply that finds the stop
     ASSERT_TRUE(last);
     EXPECT_EQ(last->addr, 70);
-
     EXPECT_TRUE(rig.port.queued.empty());
+    // It ends once no reply more can come for the last request.
+    EXPECT_FALSE(rig.window.downloadFinished);
+    EXPECT_TRUE(rig.run().empty());
+
     EXPECT_TRUE(rig.window.downloadFinished);
     EXPECT_FALSE(rig.link.StopRequest());
     EXPECT_EQ(rig.klice.PocetKlicu, 100);

@@ -143,9 +143,17 @@ struct LinkRig {
     }
 
     // Answers until the link sends nothing more; the requests answered, in order.
+    // Answers every request until none is left; a download that has taken its last reply
+    // has its reply wait waited out, so that it ends.
     std::vector<Request> run() {
         const std::size_t from = answered.size();
-        while (answer()) {
+        for (;;) {
+            while (answer()) {
+            }
+            if (link.LinkPhase() != LinkState::Phase::Settling)
+                break;
+            advance(link.ReplyWait(FrameCode::CmdReadBlock));
+            link.Tick();
         }
         return {answered.begin() + static_cast<long>(from), answered.end()};
     }

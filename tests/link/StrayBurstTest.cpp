@@ -202,7 +202,12 @@ TEST(StrayBurst, EachFaultOfTheUnitPassesOrStallsButNeverShiftsABlock) {
             const auto start = upload ? &ZakLink::UploadButtClick : &ZakLink::DownloadButtClick;
 
             (rig.link.*start)();
-            const std::size_t served = rig.run().size();
+            std::size_t served = rig.run().size();
+            // A reply in doubt whose separator finds the line out of step waits for a quiet
+            // line and asks again by itself.
+            rig.advance(wait);
+            rig.link.Tick();
+            served += rig.run().size();
             EXPECT_EQ(served < 4, c.stalls) << served << " blocks";
             if (served < 4) {
                 // The operator sees the transfer stand still and gives the command again.
@@ -342,6 +347,43 @@ TEST(StrayBurst, ARepeatFollowedByALostReplyIsNeverTakenForTheNextBlock) {
     ASSERT_TRUE(rig.window.downloadFinished);
     for (int a = 28; a < 84; ++a)
         EXPECT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << "at " << a;
+}
+
+// One reply more than the requests sent, however it comes: a forged frame ahead of the real
+// reply, a repeat long after its block, a repeat with the next reply lost or late. No byte is
+// ever stored at another block's address: the download ends with the unit's bytes, reading
+// again from the last proven block when it finds the replies out of place, or stands still
+// and is given again.
+TEST(StrayBurst, AReplyMoreThanTheRequestsIsNeverStoredAtAnotherBlock) {
+    const struct {
+        const char* name;
+        sim::Fault fault;
+    } cases[] = {
+        {"a forged frame, the reply 300 ms behind it", {sim::FaultKind::Forge, 300}},
+        {"a forged frame, the reply 1500 ms behind it", {sim::FaultKind::Forge, 1500}},
+        {"a repeat 2500 ms after the reply", {sim::FaultKind::Twice, 2500}},
+        {"a repeat, the next reply lost", {sim::FaultKind::TwiceDrop, 300}},
+        {"a repeat, the next reply late", {sim::FaultKind::TwiceDelay, 300, 1200}},
+    };
+    for (const int at : {2, 4}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at request " + std::to_string(at));
+            LinkRig rig;
+            FiveKeys(rig);
+            rig.unit.addFaultAt(at, c.fault);
+            rig.link.DownloadButtClick();
+            for (int i = 0; i < 20 && !rig.window.downloadFinished; ++i) {
+                rig.run();
+                rig.advance(rig.link.ReplyWait(FrameCode::CmdReadBlock));
+                rig.link.Tick();
+                if (rig.link.LinkPhase() == LinkState::Phase::Idle && rig.port.queued.empty() &&
+                    !rig.window.downloadFinished)
+                    rig.link.DownloadButtClick();  // it stands still: given again
+            }
+            ASSERT_TRUE(rig.window.downloadFinished);
+            ExpectImageMatchesUnit(rig, 84);
+        }
+    }
 }
 
 }  // namespace
