@@ -41,7 +41,7 @@ std::unique_ptr<UnitContents> ReadUnit(const Context& c, const std::string& port
     contents->headCount = DownloadUnit(unit, *contents->keys, contents->image, c.progress);
     Mem2Keys(contents->image, *contents->keys);
     if (unit.RequestsRepeated() > 0)
-        c.Note(std::to_string(unit.RequestsRepeated()) + " requests were asked again");
+        c.Note(CountOf(unit.RequestsRepeated(), "request was", "requests were") + " asked again");
     return contents;
 }
 

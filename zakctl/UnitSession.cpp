@@ -9,6 +9,7 @@
 #include "PortFailureCause.h"
 #include "PortName.h"
 #include "StopSignals.h"
+#include "TransferRange.h"
 
 namespace zak::ctl {
 
@@ -130,7 +131,7 @@ std::optional<UnitSession::Burst> UnitSession::NextBurst(Clock::time_point limit
 }
 
 std::optional<Bytes> UnitSession::AwaitReply(FrameCode request, Clock::time_point sentAt,
-                                             std::string& failure) {
+                                             std::string& failure, bool& inDoubt) {
     const auto replyWait = state_.ReplyWait(request);
     const auto quiet = QuietTime(timing_);
     const std::uint8_t replyCode =
@@ -165,16 +166,25 @@ std::optional<Bytes> UnitSession::AwaitReply(FrameCode request, Clock::time_poin
             repeat = b == lastLineReply_;
             lastLineReply_ = b;
         }
+        const bool early = burst->at < soonest;
+        const bool late = burst->at >= sentAt + replyWait;
+        if (verdict == BurstVerdict::Reply && (early || late))
+            ++strays_;
         if (verdict != BurstVerdict::Reply)
             failure = verdictText(verdict);
-        else if (burst->at >= sentAt + replyWait)
+        else if (late)
             failure = "a reply that came too late";
-        else if (burst->at < soonest)
+        else if (early)
             failure = "a reply that came sooner than the line can bring one";
-        else if (repeat)
-            failure = "a reply that repeats the block before";
-        else
+        else if (repeat) {
+            // Its answer may still be on its way: no use waiting, a separator settles it.
+            failure = "a reply equal to the one before it";
+            log_.Line("# not acted upon: " + failure);
+            inDoubt = true;
+            return std::nullopt;
+        } else {
             return b;
+        }
         irregular_ = true;
         log_.Line("# not acted upon: " + failure);
     }
@@ -184,73 +194,110 @@ Bytes UnitSession::Exchange(const Bytes& request, const std::string& what) {
     const auto code = static_cast<FrameCode>(request[0]);
     std::string failure = "no reply";
     const int tries = options_.retries + 1;
-    for (lastTries_ = 1; lastTries_ <= tries; ++lastTries_) {
-        if (lastTries_ > 1) {
-            ++repeated_;
-            irregular_ = true;
-            log_.Line("# " + what + ": " + failure + "; asked again (try " +
-                      std::to_string(lastTries_) + " of " + std::to_string(tries) + ")");
-            if (code == FrameCode::CmdReadBlock)
-                Separate();
-        }
+    // Blocks equal to the one read before are common (empty comments): asking again behind a
+    // separator is no fault and uses no try, but a line that keeps bringing equal replies
+    // must not hold the command for ever.
+    int doubts = 0;
+    lastTries_ = 1;
+    for (bool separate = false;; separate = true) {
+        if (separate && code == FrameCode::CmdReadBlock)
+            Separate();
         failure = "no reply";
         if (awaited_)
             awaited_->Set(AwaitedFor(code));
         const auto sentAt = Clock::now();
         Send(request);
-        if (std::optional<Bytes> reply = AwaitReply(code, sentAt, failure)) {
+        bool inDoubt = false;
+        if (std::optional<Bytes> reply = AwaitReply(code, sentAt, failure, inDoubt)) {
             if (lastTries_ > 1)
                 LetEarlierRepliesPass(code, sentAt);
             return *reply;
         }
+        if (inDoubt && ++doubts <= MaxDoubtsPerBlock) {
+            log_.Line("# " + what + ": " + failure + "; asked again behind a separator");
+            continue;
+        }
+        if (++lastTries_ > tries)
+            break;
+        ++repeated_;
+        irregular_ = true;
+        log_.Line("# " + what + ": " + failure + "; asked again (try " +
+                  std::to_string(lastTries_) + " of " + std::to_string(tries) + ")");
     }
+    lastTries_ = tries;
     throw CtlError(ExitStatus::NoAnswer, "the unit did not answer " + what + " (" + failure +
                                              " at each of " + std::to_string(tries) + " tries)");
 }
 
-bool UnitSession::ReadsAsKnown(std::uint16_t addr, const BlockData& known) {
+UnitSession::Separation UnitSession::ReadsAsKnown(std::uint16_t addr, const BlockData& known) {
     if (awaited_)
         awaited_->Set(AwaitedReply::ReadBlock);
     std::string failure = "no reply";
     const auto sentAt = Clock::now();
     Send(ReadBlockRequest(addr));
-    const std::optional<Bytes> reply = AwaitReply(FrameCode::CmdReadBlock, sentAt, failure);
+    bool inDoubt = false;
+    const std::optional<Bytes> reply =
+        AwaitReply(FrameCode::CmdReadBlock, sentAt, failure, inDoubt);
     if (reply && std::equal(known.begin(), known.end(), reply->begin() + 1))
-        return true;
+        return Separation::Known;
     irregular_ = true;
+    if (reply)
+        ++strays_;
     log_.Line("# separator block " + std::to_string(addr) + ": " +
               (reply ? std::string("not the bytes read before") : failure) +
               "; waiting for a quiet line");
+    return reply ? Separation::OtherBytes : Separation::NoReply;
+}
+
+bool UnitSession::SeparatorInStep(std::uint16_t addr, bool& quietBefore) {
+    const Separation s = ReadsAsKnown(addr, known_.at(addr));
+    if (s == Separation::Known)
+        return true;
+    if (s == Separation::OtherBytes && quietBefore)
+        throw StreamSlipped();
+    WaitForQuietLine();
+    quietBefore = true;
     return false;
+}
+
+std::optional<std::uint16_t> UnitSession::KnownBlockUnlikeTheLast(std::uint16_t preferred) const {
+    const auto unlike = [this](const BlockData& known) {
+        return lastLineReply_.size() != ReplyLength(0x11) ||
+               !std::equal(known.begin(), known.end(), lastLineReply_.begin() + 1);
+    };
+    const auto first = known_.find(preferred);
+    if (first != known_.end() && unlike(first->second))
+        return preferred;
+    for (const auto& [addr, known] : known_) {
+        if (unlike(known))
+            return addr;
+    }
+    return std::nullopt;
 }
 
 void UnitSession::Separate() {
     // A separator's reply differs from the reply before it, so the reply asked for next is
     // taken even when it equals that one; and it proves the line has not slipped.
+    bool quietBefore = false;
     for (int tries = 0; tries <= options_.retries; ++tries) {
-        const auto separator =
-            std::find_if(known_.begin(), known_.end(), [this](const auto& block) {
-                return lastLineReply_.size() != ReplyLength(0x11) ||
-                       !std::equal(block.second.begin(), block.second.end(),
-                                   lastLineReply_.begin() + 1);
-            });
-        if (separator == known_.end())
+        const std::optional<std::uint16_t> separator = KnownBlockUnlikeTheLast(FirstBlockAddr);
+        if (!separator) {
+            // No block read differs: only a quiet line rules a repeat out.
+            WaitForQuietLine();
             return;
-        if (ReadsAsKnown(separator->first, separator->second))
+        }
+        if (SeparatorInStep(*separator, quietBefore))
             return;
-        WaitForQuietLine();
     }
-    throw CtlError(ExitStatus::NoAnswer, "the unit's replies do not match the blocks read before");
+    throw CtlError(ExitStatus::NoAnswer, "the unit does not answer the blocks read before");
 }
 
-bool UnitSession::Confirms(std::uint16_t addr) {
-    const auto known = known_.find(addr);
-    if (known == known_.end())
-        return false;
-    if (ReadsAsKnown(addr, known->second))
-        return true;
-    WaitForQuietLine();
-    return false;
+bool UnitSession::InStep() {
+    const std::optional<std::uint16_t> check = KnownBlockUnlikeTheLast(FirstBlockAddr);
+    if (!check)
+        return !irregular_;
+    bool quietBefore = false;  // so it never throws: the caller reads again
+    return SeparatorInStep(*check, quietBefore);
 }
 
 void UnitSession::WaitForQuietLine() {
@@ -306,6 +353,13 @@ BlockData UnitSession::ReadBlock(std::uint16_t addr) {
 }
 
 void UnitSession::WriteBlock(std::uint16_t addr, const BlockData& data) {
+    // Blocks read before that this write reaches no longer serve as separators: an
+    // acknowledgement does not prove what the unit stored.
+    for (auto known = known_.begin(); known != known_.end();) {
+        const bool overlaps =
+            known->first < addr + BlockLength && addr < known->first + BlockLength;
+        known = overlaps ? known_.erase(known) : std::next(known);
+    }
     Exchange(WriteBlockRequest(addr, data), blockName("write", addr));
 }
 

@@ -13,23 +13,28 @@
 // | a well-formed reply, within the reply wait, | yes     | the block is read                     |
 // | no sooner than the line can bring it, and   |         |                                       |
 // | unlike the reply before it on the line      |         |                                       |
-// | a reply equal to the one before it          | no      | the wait goes on (it may be a repeat; |
-// |                                             |         | a block equal to its neighbour is     |
-// |                                             |         | read again behind a separator)        |
+// | a reply equal to the one before it          | no      | in doubt (it may be a repeat, its     |
+// |                                             |         | answer still to come): asked again at |
+// |                                             |         | once behind a separator; uses no try  |
 // | a reply sooner than the line allows         | no      | the wait goes on                      |
 // | anything else (noise, damaged, another code,| no      | the wait goes on                      |
 // | wrong length, after the wait)               |         |                                       |
-// | nothing taken by the end of the reply wait, | -       | asked again behind a separator: a     |
-// | the line quiet                              |         | block read before whose known bytes   |
-// |                                             |         | differ from the reply before it       |
+// | nothing taken by the end of the reply wait, | -       | asked again behind a separator (a     |
+// | the line quiet                              |         | try)                                  |
 // | the separator's reply is not its known bytes| -       | the stream has slipped: wait until    |
 // |                                             |         | the line has been quiet for a whole   |
 // |                                             |         | reply wait, then a separator again    |
+// | ... and again on the quiet line             | -       | the known bytes themselves are in     |
+// |                                             |         | doubt (a forged reply taken): the     |
+// |                                             |         | read starts again from the head       |
 // clang-format on
 //
-// A block's bytes are thus never taken from a held copy on the strength of a quiet wait. Every
-// burst not taken, and every request asked again, leaves the transfer in doubt (Irregular):
-// the download then checks a known block at its end and reads again when it does not match.
+// A separator is a block read before whose known bytes differ from the reply before it on the
+// line (the head's block when it does); with none, a quiet reply wait takes its place. A reply
+// that follows a separator's is thus taken even when it equals the one in doubt, and a repeat
+// or a late reply meets the separator, whose bytes it does not bring. Every burst not taken,
+// and every request asked again, leaves the transfer in doubt (Irregular). A download ends
+// with InStep, a separator read once more, and reads again when the line has slipped.
 // A write's acknowledgement is the same for every block: the read-back proves the writes.
 // Last-key requests are not repeated blindly (the unit forgets the key once reported), see
 // LastKey.
@@ -50,8 +55,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Comm32.h"
+#include "CtlError.h"
 #include "EventQueue.h"
 #include "Frame.h"
 #include "LinkState.h"
@@ -72,8 +79,22 @@ struct LineOptions {
     std::chrono::milliseconds turnaround{UnitTurnaround};
 };
 
+// A separator read on a quiet line brought well-formed bytes other than those read before:
+// the block read before may itself have been a forged reply (noise with a good checksum), so
+// nothing read so far is proven. The read starts again from the head.
+class StreamSlipped : public CtlError {
+  public:
+    StreamSlipped()
+        : CtlError(ExitStatus::NoAnswer, "the unit's replies do not match the blocks read before") {
+    }
+};
+
 class UnitSession {
   public:
+    // Times one block may be asked again behind a separator because its reply equalled the
+    // reply before it; these use no try.
+    static constexpr int MaxDoubtsPerBlock = 4;
+
     UnitSession(LineOptions options, TrafficLog& log);
     ~UnitSession();
     UnitSession(const UnitSession&) = delete;
@@ -102,14 +123,25 @@ class UnitSession {
     // ClearIrregular.
     bool Irregular() const { return irregular_; }
     void ClearIrregular() { irregular_ = false; }
-    // Reads a block read before and true when it still gives the bytes read then: the line
-    // has not slipped. Waits for a quiet line first when it does not.
-    bool Confirms(std::uint16_t addr);
+    // Reads again a block read before (the head's when it can) whose bytes differ from the
+    // reply before it on the line; true when it still gives the bytes read then: the line has
+    // not slipped. Waits for a quiet line when it does not.
+    bool InStep();
+    // Reads a block read before whose bytes differ from the last reply on the line, so that
+    // the next reply is taken even when it equals that one (see the table above).
+    void Separate();
     // Waits until no burst has come for a whole reply wait: nothing asked before is still on
     // its way.
     void WaitForQuietLine();
     // Forgets the blocks read so far (they no longer serve as separators).
     void ForgetKnownBlocks() { known_.clear(); }
+    // Forgets one block read before: its bytes are in doubt.
+    void ForgetKnownBlock(std::uint16_t addr) { known_.erase(addr); }
+    // Well-formed replies that came when none could be the answer (sooner than the line can
+    // bring one, after the reply wait, or in a separator's place) since the last call. Each
+    // belongs to some other request: a block taken shortly before may hold what was not its
+    // reply.
+    int TakeStrays() { return std::exchange(strays_, 0); }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -121,14 +153,22 @@ class UnitSession {
 
     // Sends `request` and returns its reply, asking again as described above.
     Bytes Exchange(const Bytes& request, const std::string& what);
-    // Before a read is asked again: a separator read until one gives its known bytes.
-    void Separate();
-    // One read of a block whose bytes are known; true when they came.
-    bool ReadsAsKnown(std::uint16_t addr, const BlockData& known);
+    // A block read before whose bytes differ from the last reply on the line: `preferred`
+    // when it does.
+    std::optional<std::uint16_t> KnownBlockUnlikeTheLast(std::uint16_t preferred) const;
+    // One read of a block whose bytes are known.
+    enum class Separation { Known, OtherBytes, NoReply };
+    Separation ReadsAsKnown(std::uint16_t addr, const BlockData& known);
+    // Reads the separator `addr`; true when it brought its known bytes. Waits for a quiet
+    // line when it did not; throws StreamSlipped when the line was quiet before it already
+    // and it brought other well-formed bytes.
+    bool SeparatorInStep(std::uint16_t addr, bool& quietBefore);
     // Waits for the reply to the request just sent; nothing when it has not come by
-    // `deadline` and the line has gone quiet. `failure` says what went wrong.
+    // `deadline` and the line has gone quiet, or when it is in doubt. `failure` says what
+    // went wrong.
+    // `inDoubt`: a reply came equal to the one before it on the line, which may be a repeat.
     std::optional<Bytes> AwaitReply(FrameCode request, Clock::time_point sentAt,
-                                    std::string& failure);
+                                    std::string& failure, bool& inDoubt);
     // After a request asked again has been answered: waits out the replies that the earlier
     // tries may still bring, so that none of them meets the next request.
     void LetEarlierRepliesPass(FrameCode request, Clock::time_point lastSent);
@@ -150,6 +190,7 @@ class UnitSession {
     int repeated_ = 0;
     int lastTries_ = 0;
     bool irregular_ = false;
+    int strays_ = 0;
     // The last well-formed block reply the line brought, taken or not.
     Bytes lastLineReply_;
     // The blocks taken so far: separators.

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "CtlError.h"
+#include "KeyConversion.h"
+#include "ReadInStep.h"
 #include "StopSignals.h"
 #include "TransferRange.h"
 
@@ -30,32 +32,53 @@ int ReadHead(UnitSession& unit, KeyTable& keys, MemoryImage& image) {
     return image[AdrPocetHi] * 256 + image[AdrPocetLo];
 }
 
+namespace {
+
+// Where the comments begin in a unit whose head `keys` holds (the end when none are stored).
+int CommentsStart(const KeyTable& keys) {
+    return keys.UkladatKomentare ? AdrPrvniKlic + DelkaZaznamu * PocetVPameti(keys)
+                                 : TransferEnd(keys);
+}
+
+// Runs `read` until it ends without the line slipping so far that the blocks read before
+// are in doubt themselves (StreamSlipped); each new run starts from nothing known.
+template <typename Read>
+void ReadAgainWhenSlipped(UnitSession& unit, Read read) {
+    for (int runs = 1;; ++runs) {
+        try {
+            read();
+            return;
+        } catch (const StreamSlipped&) {
+            if (runs == 3)
+                throw;
+            unit.WaitForQuietLine();
+            unit.ForgetKnownBlocks();
+        }
+    }
+}
+
+}  // namespace
+
 int DownloadUnit(UnitSession& unit, KeyTable& keys, MemoryImage& image, ProgressBar& progress) {
     progress.Start("read ");
-    // A pass that met anything irregular on the line ends with the head read again: a stream
-    // that has slipped gives another block's bytes there, and the pass is read again.
-    for (int pass = 0;; ++pass) {
-        unit.ClearIrregular();
-        const int headCount = ReadHead(unit, keys, image);
-        const std::vector<std::uint16_t> blocks = TransferBlocks(TransferEnd(keys));
+    int headCount = 0;
+    ReadAgainWhenSlipped(unit, [&] {
+        headCount = ReadHead(unit, keys, image);
+        const BlockData head = blockOf(image, FirstBlockAddr);
+        std::vector<std::uint16_t> blocks = TransferBlocks(TransferEnd(keys));
         const int total = static_cast<int>(blocks.size());
+        blocks.erase(blocks.begin());
         progress.Update(1, total, BlockLength);
-        for (int i = 1; i < total; ++i) {
-            StopIfAsked();
-            store(image, blocks[static_cast<std::size_t>(i)],
-                  unit.ReadBlock(blocks[static_cast<std::size_t>(i)]));
-            progress.Update(i + 1, total, long{BlockLength} * (i + 1));
-        }
-        if (!unit.Irregular() || unit.Confirms(FirstBlockAddr)) {
-            progress.Finish();
-            return headCount;
-        }
-        if (pass >= 3) {
-            throw CtlError(ExitStatus::NoAnswer,
-                           "the unit's replies slipped out of step at every read of it");
-        }
-        unit.ForgetKnownBlocks();
-    }
+        ReadInStep(
+            unit, blocks, CommentsStart(keys), image,
+            [&](int read) { progress.Update(read + 1, total, long{BlockLength} * (read + 1)); },
+            {FirstBlockAddr});
+        // The head, read again in doubt, decides which blocks there are.
+        if (blockOf(image, FirstBlockAddr) != head)
+            throw StreamSlipped();
+    });
+    progress.Finish();
+    return headCount;
 }
 
 void UploadImage(UnitSession& unit, const std::vector<std::uint16_t>& plan,
@@ -73,22 +96,24 @@ void UploadImage(UnitSession& unit, const std::vector<std::uint16_t>& plan,
 std::vector<ByteDifference> ReadBack(UnitSession& unit, const std::vector<std::uint16_t>& plan,
                                      const MemoryImage& image, ProgressBar& progress) {
     progress.Start("check");
+    KeyTable head;
+    TakeHead(image, head);
+    MemoryImage found;
+    const int total = static_cast<int>(plan.size());
+    ReadAgainWhenSlipped(unit, [&] {
+        ReadInStep(unit, plan, CommentsStart(head), found,
+                   [&](int read) { progress.Update(read, total, long{BlockLength} * read); });
+    });
+    progress.Finish();
     // The block at 32754 repeats bytes of the one before it; each address is reported once.
     std::map<int, ByteDifference> differences;
-    const int total = static_cast<int>(plan.size());
-    for (int i = 0; i < total; ++i) {
-        StopIfAsked();
-        const std::uint16_t addr = plan[static_cast<std::size_t>(i)];
-        const BlockData found = unit.ReadBlock(addr);
+    for (const std::uint16_t addr : plan) {
         for (int j = 0; j < BlockLength; ++j) {
-            const auto expected = image[addr + j];
-            const auto got = found[static_cast<std::size_t>(j)];
-            if (expected != got)
-                differences.emplace(addr + j, ByteDifference{addr + j, expected, got});
+            if (image[addr + j] != found[addr + j])
+                differences.emplace(addr + j,
+                                    ByteDifference{addr + j, image[addr + j], found[addr + j]});
         }
-        progress.Update(i + 1, total, long{BlockLength} * (i + 1));
     }
-    progress.Finish();
     std::vector<ByteDifference> list;
     for (const auto& d : differences)
         list.push_back(d.second);

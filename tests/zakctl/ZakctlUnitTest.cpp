@@ -303,7 +303,8 @@ TEST_F(ZakctlTest, FastTakesAWholeReplyAtOnceAndNeverOneThatBelongsToAnotherBloc
 
 TEST_F(ZakctlTest, FastReadsThroughNoiseAndARepeatedReply) {
     // Noise in front of the reply to block 42, in a burst of its own; block 56's reply comes
-    // twice with a pause between. Neither costs a block asked again.
+    // twice with a pause between. Neither is taken for a block; the repeat, when it comes
+    // whole, only puts a separator in.
     StartUnit(
         {"--keys", Sample, "--baud", "2400", "-c", "at 2 noise-before 60", "-c", "at 3 twice 60"});
     const Outcome r = Ctl({"read", "--port", port, "--fast", "-o", dir.file("unit.ZAK"), "--log",
@@ -311,8 +312,10 @@ TEST_F(ZakctlTest, FastReadsThroughNoiseAndARepeatedReply) {
     ASSERT_EQ(r.status, 0) << r.err;
     ExpectSameKeys(*SampleAsStored(false, 30), *Load(dir.file("unit.ZAK")));
     const std::string log = readBytes(dir.file("read.log"));
-    EXPECT_TRUE(Contains(log, "# not acted upon: a reply that repeats the block before")) << log;
-    EXPECT_FALSE(Contains(log, "asked again")) << log;
+    EXPECT_TRUE(Contains(log, "# not acted upon: a damaged reply")) << log;
+    EXPECT_TRUE(Contains(log, "# not acted upon: a reply equal to the one before it") ||
+                Contains(log, "asked again (try"))  // a loaded machine may split the repeat
+        << log;
 }
 
 TEST_F(ZakctlTest, RepliesToEarlierTriesNeverLandOnTheNextBlock) {

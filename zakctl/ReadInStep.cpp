@@ -1,0 +1,104 @@
+#include "ReadInStep.h"
+
+#include <deque>
+#include <map>
+#include <optional>
+
+#include "StopSignals.h"
+
+namespace zak::ctl {
+
+namespace {
+
+// Times a set is checked at its end before the command gives up on the line.
+constexpr int MaxClosingChecks = 4;
+
+class ApartReader {
+  public:
+    ApartReader(UnitSession& unit, MemoryImage& image, const std::function<void(int)>& progress)
+        : unit_(unit), image_(image), progress_(progress) {}
+
+    void Read(const std::vector<std::uint16_t>& blocks, int commentsStart,
+              const std::vector<std::uint16_t>& takenBefore) {
+        for (const std::uint16_t addr : blocks)
+            (addr < commentsStart ? records_ : comments_).push_back(addr);
+        taken_ = takenBefore;
+        for (int checks = 1;; ++checks) {
+            while (!again_.empty() || !records_.empty() || !comments_.empty())
+                TakeNext();
+            const bool inStep = unit_.InStep();
+            if (unit_.TakeStrays() == 0 && inStep)
+                return;
+            if (checks == MaxClosingChecks) {
+                throw CtlError(ExitStatus::NoAnswer,
+                               "the unit's replies slipped out of step at every read of it");
+            }
+            DoubtTheLastTaken();
+        }
+    }
+
+  private:
+    using Queue = std::deque<std::uint16_t>;
+
+    Queue* PickQueue() {
+        if (!again_.empty())
+            return &again_;
+        Queue* from = comments_.empty() ? &records_ : &comments_;
+        if (!last_ || seen_[*last_] < 2 || (lastFrom_ != &records_ && lastFrom_ != &comments_))
+            return from;
+        Queue* other = lastFrom_ == &records_ ? &comments_ : &records_;
+        if (!other->empty())
+            return other;
+        unit_.Separate();
+        return lastFrom_;
+    }
+
+    void TakeNext() {
+        StopIfAsked();
+        Queue* from = PickQueue();
+        const std::uint16_t addr = from->front();
+        from->pop_front();
+        const BlockData data = unit_.ReadBlock(addr);
+        if (unit_.TakeStrays() > 0)
+            DoubtTheLastTaken();
+        taken_.push_back(addr);
+        for (int i = 0; i < BlockLength; ++i)
+            image_.zapis(addr + i, data[static_cast<std::size_t>(i)]);
+        ++seen_[data];
+        last_ = data;
+        lastFrom_ = from;
+        if (from != &again_)
+            progress_(++done_);
+    }
+
+    void DoubtTheLastTaken() {
+        for (int i = 0; i < BlocksInDoubtAfterAStray && !taken_.empty(); ++i) {
+            const std::uint16_t addr = taken_.back();
+            taken_.pop_back();
+            unit_.ForgetKnownBlock(addr);
+            again_.push_back(addr);
+        }
+    }
+
+    UnitSession& unit_;
+    MemoryImage& image_;
+    const std::function<void(int)>& progress_;
+    Queue records_;
+    Queue comments_;
+    Queue again_;  // blocks whose bytes are in doubt
+    std::vector<std::uint16_t> taken_;
+    std::map<BlockData, int> seen_;
+    std::optional<BlockData> last_;
+    Queue* lastFrom_ = nullptr;
+    int done_ = 0;
+};
+
+}  // namespace
+
+void ReadInStep(UnitSession& unit, const std::vector<std::uint16_t>& blocks, int commentsStart,
+                MemoryImage& image, const std::function<void(int)>& progress,
+                const std::vector<std::uint16_t>& takenBefore) {
+    ApartReader(unit, image, progress).Read(blocks, commentsStart, takenBefore);
+}
+
+}  // namespace zak::ctl
