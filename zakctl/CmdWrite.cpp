@@ -13,6 +13,7 @@
 #include "KeyListIo.h"
 #include "Output.h"
 #include "PortArgument.h"
+#include "ReadInStep.h"
 #include "ShellWord.h"
 #include "StopSignals.h"
 #include "TransferRange.h"
@@ -138,14 +139,13 @@ void LoadSource(const Context& c, WriteSource& source) {
 // Reads the blocks of the write's range that the download did not reach, so that the backup's
 // image holds every byte the write may change. Returns where the image read now ends.
 int ReadRestOfRange(UnitSession& unit, MemoryImage& image, int readEnd, int writeEnd) {
+    std::vector<std::uint16_t> rest;
     for (const std::uint16_t addr : TransferBlocks(writeEnd)) {
-        if (addr + BlockLength <= readEnd)
-            continue;
-        StopIfAsked();
-        const BlockData data = unit.ReadBlock(addr);
-        for (int i = 0; i < BlockLength; ++i)
-            image.zapis(addr + i, data[static_cast<std::size_t>(i)]);
+        if (addr + BlockLength > readEnd)
+            rest.push_back(addr);
     }
+    if (!rest.empty())
+        ReadInStep(unit, rest, writeEnd, image, [](int) {});
     return std::max(readEnd, ReadBlocksEnd(writeEnd));
 }
 

@@ -1,5 +1,6 @@
 #include "ReadInStep.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <optional>
@@ -27,13 +28,15 @@ class ApartReader {
             while (!again_.empty() || !records_.empty() || !comments_.empty())
                 TakeNext();
             const bool inStep = unit_.InStep();
-            if (unit_.TakeStrays() == 0 && inStep)
+            const UnitSession::LineEvents events = unit_.TakeLineEvents();
+            if (inStep && events.strays == 0)
                 return;
             if (checks == MaxClosingChecks) {
                 throw CtlError(ExitStatus::NoAnswer,
                                "the unit's replies slipped out of step at every read of it");
             }
-            DoubtTheLastTaken();
+            // Out of step at the end: a reply was taken out of its place since the last proof.
+            DoubtSince(inStep ? LastFew() : proven_);
         }
     }
 
@@ -59,8 +62,7 @@ class ApartReader {
         const std::uint16_t addr = from->front();
         from->pop_front();
         const BlockData data = unit_.ReadBlock(addr);
-        if (unit_.TakeStrays() > 0)
-            DoubtTheLastTaken();
+        Judge(unit_.TakeLineEvents());
         taken_.push_back(addr);
         for (int i = 0; i < BlockLength; ++i)
             image_.zapis(addr + i, data[static_cast<std::size_t>(i)]);
@@ -71,13 +73,30 @@ class ApartReader {
             progress_(++done_);
     }
 
-    void DoubtTheLastTaken() {
-        for (int i = 0; i < BlocksInDoubtAfterAStray && !taken_.empty(); ++i) {
+    // The blocks taken before this read, judged by what the line showed during it.
+    void Judge(const UnitSession::LineEvents& events) {
+        if (events.slips > 0)
+            DoubtSince(proven_);
+        else if (events.strays > 0)
+            DoubtSince(LastFew());
+        if (events.proofs > 0)
+            proven_ = taken_.size();
+    }
+
+    std::size_t LastFew() const {
+        const std::size_t few = BlocksInDoubtAfterAStray;
+        return taken_.size() > few ? taken_.size() - few : 0;
+    }
+
+    // The blocks taken from the `from`th on are read again.
+    void DoubtSince(std::size_t from) {
+        while (taken_.size() > from) {
             const std::uint16_t addr = taken_.back();
             taken_.pop_back();
             unit_.ForgetKnownBlock(addr);
             again_.push_back(addr);
         }
+        proven_ = std::min(proven_, taken_.size());
     }
 
     UnitSession& unit_;
@@ -87,6 +106,8 @@ class ApartReader {
     Queue comments_;
     Queue again_;  // blocks whose bytes are in doubt
     std::vector<std::uint16_t> taken_;
+    // How many of the blocks taken first a separator has proven: every reply before it came.
+    std::size_t proven_ = 0;
     std::map<BlockData, int> seen_;
     std::optional<BlockData> last_;
     Queue* lastFrom_ = nullptr;

@@ -9,12 +9,14 @@
 // whose bytes another block already had (most likely one of a run) the next comes from the
 // other queue, or, when that one is empty, after a separator.
 //
-// Proof. A well-formed reply that comes where none can be the answer (a stray: sooner than
-// the line can bring one, after the reply wait, in a separator's place) belongs to some other
-// request, and may have pushed its own block's reply aside: a forged frame taken in its
-// place, or the replies one place behind since. The blocks taken just before a stray are read
-// again. The set ends with a separator read once more (UnitSession::InStep); when that fails,
-// the last blocks taken are read again too, until the line is in step.
+// Proof. A separator that brings its known bytes proves the blocks taken before it: every
+// reply sent before it has come. A well-formed reply that comes where none can be the answer (a
+// stray: sooner than the line can bring one, after the reply wait, while waiting for a quiet
+// line) belongs to some other request and may have pushed its own block's reply aside, a
+// forged frame taken in its place: the blocks taken just before it are read again. A separator
+// that brings other bytes shows replies out of place since the last proof: every block taken
+// since is read again. The set ends with a separator read once more (UnitSession::InStep),
+// and reads again in the same way until that proves the line in step.
 //
 // Every read, separator and stop check happens on the calling thread.
 

@@ -169,7 +169,7 @@ std::optional<Bytes> UnitSession::AwaitReply(FrameCode request, Clock::time_poin
         const bool early = burst->at < soonest;
         const bool late = burst->at >= sentAt + replyWait;
         if (verdict == BurstVerdict::Reply && (early || late))
-            ++strays_;
+            ++events_.strays;
         if (verdict != BurstVerdict::Reply)
             failure = verdictText(verdict);
         else if (late)
@@ -238,11 +238,13 @@ UnitSession::Separation UnitSession::ReadsAsKnown(std::uint16_t addr, const Bloc
     bool inDoubt = false;
     const std::optional<Bytes> reply =
         AwaitReply(FrameCode::CmdReadBlock, sentAt, failure, inDoubt);
-    if (reply && std::equal(known.begin(), known.end(), reply->begin() + 1))
+    if (reply && std::equal(known.begin(), known.end(), reply->begin() + 1)) {
+        ++events_.proofs;
         return Separation::Known;
+    }
     irregular_ = true;
     if (reply)
-        ++strays_;
+        ++events_.slips;
     log_.Line("# separator block " + std::to_string(addr) + ": " +
               (reply ? std::string("not the bytes read before") : failure) +
               "; waiting for a quiet line");
@@ -316,8 +318,10 @@ void UnitSession::WaitForQuietLine() {
         const Bytes& b = burst->bytes;
         log_.Line(ReceivedLogLine(b.data(), b.size(), ChecksumOk(b.data(), b.size())));
         log_.Line("# not acted upon: while waiting for a quiet line");
-        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply)
+        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply) {
             lastLineReply_ = b;
+            ++events_.strays;
+        }
     }
 }
 
@@ -339,8 +343,12 @@ void UnitSession::LetEarlierRepliesPass(FrameCode request, Clock::time_point las
         const Bytes& b = burst->bytes;
         log_.Line(ReceivedLogLine(b.data(), b.size(), ChecksumOk(b.data(), b.size())));
         log_.Line("# not acted upon: after the answer to a request asked again");
-        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply)
+        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply) {
+            // An earlier try's answer brings the same bytes; anything else is a stray.
+            if (request == FrameCode::CmdReadBlock && b != lastLineReply_)
+                ++events_.strays;
             lastLineReply_ = b;
+        }
     }
 }
 

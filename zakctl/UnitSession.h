@@ -137,11 +137,20 @@ class UnitSession {
     void ForgetKnownBlocks() { known_.clear(); }
     // Forgets one block read before: its bytes are in doubt.
     void ForgetKnownBlock(std::uint16_t addr) { known_.erase(addr); }
-    // Well-formed replies that came when none could be the answer (sooner than the line can
-    // bring one, after the reply wait, or in a separator's place) since the last call. Each
-    // belongs to some other request: a block taken shortly before may hold what was not its
-    // reply.
-    int TakeStrays() { return std::exchange(strays_, 0); }
+    // What the line showed since the last call, for a reader to judge the blocks it took.
+    struct LineEvents {
+        // Well-formed block replies that came when none could be the answer: sooner than the
+        // line can bring one, after the reply wait, while waiting for a quiet line. Each
+        // belongs to some other request, so a block taken shortly before may hold what was
+        // not its reply.
+        int strays = 0;
+        // Separators that brought other bytes than read before: replies were out of place
+        // somewhere since the last separator in step.
+        int slips = 0;
+        // Separators that brought their known bytes: every reply sent before them has come.
+        int proofs = 0;
+    };
+    LineEvents TakeLineEvents() { return std::exchange(events_, {}); }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -190,7 +199,7 @@ class UnitSession {
     int repeated_ = 0;
     int lastTries_ = 0;
     bool irregular_ = false;
-    int strays_ = 0;
+    LineEvents events_;
     // The last well-formed block reply the line brought, taken or not.
     Bytes lastLineReply_;
     // The blocks taken so far: separators.

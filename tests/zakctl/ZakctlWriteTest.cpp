@@ -437,8 +437,9 @@ TEST_F(ZakctlTest, EveryJsonFieldIsInTheManual) {
 TEST_F(ZakctlTest, ASecondCtrlCEndsAtOnceAndStillRemovesEveryLockFile) {
     for (const bool throughLink : {false, true}) {
         SCOPED_TRACE(throughLink ? "through a link" : "the device");
-        // The unit keeps the first write's reply back long past the reply wait.
-        StartUnit({"--keys", Sample, "-c", "at 5 delay 5000", "-c", "at 6 delay 5000"});
+        // The unit keeps the first write's reply back long past the reply wait (the reads of
+        // the four blocks and the closing separator come first).
+        StartUnit({"--keys", Sample, "-c", "at 6 delay 5000", "-c", "at 7 delay 5000"});
         std::vector<std::string> lockFiles = {LockFileOf(port)};
         std::string portGiven = port;
         if (throughLink) {
