@@ -179,6 +179,8 @@ void EndToEndTest::anEditDuringADownloadLeavesItsBlocksAlone() {
 
     QTRY_COMPARE_WITH_TIMEOUT(f.CommLog->toPlainText().count("<- 11 "), 4, kTrpelivost);
     QCOMPARE(pametOkna(f, 28, 54), pamet(*sim, 28, 54));
+    // The keys come from the image once the last reply wait has passed.
+    QTRY_COMPARE_WITH_TIMEOUT(f.Klice.klic(5).Kod, ocekavane.klic(5).Kod, kTrpelivost);
     for (int n = 1; n <= 5; ++n) {
         QCOMPARE(f.Klice.klic(n).Kod, ocekavane.klic(n).Kod);
         QCOMPARE(f.Klice.klic(n).Patra, ocekavane.klic(n).Patra);
