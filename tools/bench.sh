@@ -14,6 +14,6 @@ cmake --build build -j"$(nproc)" --target bench_files bench_window bench_link za
 ./build/bin/bench_files
 export QT_QPA_PLATFORM=offscreen
 ./build/bin/bench_window
-runs=(100 0 100 2400)
+runs=(100 0 100 2400 200:empty 2400 200:full 2400)
 [ "${1:-}" = "--full" ] && runs+=(2000 0 2000 2400)
 ./build/bin/bench_link ./build/bin/zak-sim "${runs[@]}"

@@ -1,6 +1,9 @@
 // Measures downloads and uploads of the real window through its serial port against
 // zak-sim, and how long the window's event loop is ever kept from running meanwhile.
 //   bench_link <zak-sim> <keys> <baud or 0> [<keys> <baud or 0> ...]
+// <keys> is a number of keys without comments, or N:empty for N keys with 30-byte comments
+// stored of which only every tenth is not empty (runs of equal blocks), or N:full for N keys
+// with 30-byte comments each of its own (as many blocks, none equal to its neighbour).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -51,37 +54,48 @@ bool cekej(const std::function<bool()>& hotovo, int limitMs) {
 
 // Runs one transfer to its end and prints its time, its time per block, the tool's own
 // time per block beyond what the line takes, and the longest the event loop was kept busy.
-void zmerPrenos(const char* co, int klicu, const char* tempo, int bloku, double linkaMs,
+void zmerPrenos(const char* co, const char* klicu, const char* tempo, int bloku, double linkaMs,
                 const std::function<void()>& zacni, const std::function<bool()>& hotovo) {
     Hlidac hlidac;
     QElapsedTimer cas;
     cas.start();
     zacni();
     if (!cekej(hotovo, 30 * 60 * 1000)) {
-        std::printf("%s of %d keys did not finish\n", co, klicu);
+        std::printf("%s of %s keys did not finish\n", co, klicu);
         return;
     }
     const double ms = static_cast<double>(cas.nsecsElapsed()) / 1e6;
     std::printf(
-        "%-8s %4d keys %-8s %5d blocks: %8.1f ms, %6.1f ms/block, own overhead %5.2f "
+        "%-8s %9s keys %-8s %5d blocks: %8.1f ms, %6.1f ms/block, own overhead %5.2f "
         "ms/block, longest busy loop %.1f ms\n",
         co, klicu, tempo, bloku, ms, ms / bloku, ms / bloku - linkaMs, hlidac.nejdelsiMs());
 }
 
-void zmer(const QString& sim, int klicu, int baud, const QString& slozka) {
+void zmer(const QString& sim, const QString& druh, int baud, const QString& slozka) {
+    const int klicu = druh.section(':', 0, 0).toInt();
+    const QString komentare = druh.section(':', 1);
     KeyTable t;
+    t.UkladatKomentare = !komentare.isEmpty();
+    t.DelkaKomentare = 30;
     for (int n = 1; n <= klicu; ++n) {
         PridejKlic(t);
         NastavID(t, n,
                  Kod2ID({static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 1, 2, 3,
                          4, 5}));
         t.klic(n).Patra[static_cast<std::size_t>(n % 24)] = 1;
+        if (komentare == QLatin1String("full") ||
+            (komentare == QLatin1String("empty") && n % 10 == 0))
+            t.klic(n).Komentar = "Byt " + std::to_string(n) + " v patre " + std::to_string(n % 24);
     }
-    const QString soubor = slozka + QStringLiteral("/bench%1.ZAK").arg(klicu);
+    const QString soubor = slozka + QStringLiteral("/bench%1%2.ZAK").arg(klicu).arg(komentare);
     UlozSeznamKlicu(soubor.toStdString(), t);
 
     QProcess jednotka;
     QStringList volby{"--keys", soubor};
+    if (t.UkladatKomentare)
+        volby << "--comments"
+              << "--comment-length"
+              << "30";
     if (baud > 0)
         volby << "--baud" << QString::number(baud);
     jednotka.start(sim, volby);
@@ -94,22 +108,22 @@ void zmer(const QString& sim, int klicu, int baud, const QString& slozka) {
 
     TForm1 okno;
     okno.show();
-    const int bloku = (32 + klicu * 10 - 28 + 13) / 14;
+    const int konec = 32 + klicu * (10 + (t.UkladatKomentare ? t.DelkaKomentare : 0));
+    const int bloku = (konec - 28 + 13) / 14;
     const char* tempo = baud > 0 ? "2400 Bd" : "unpaced";
 
-    // The line itself: 250 ms of silence closes each reply, and zak-sim paces a reply at
-    // 10 bits a byte, its first byte at once and each further one a byte time later (16
-    // bytes for a block read, 2 for a write acknowledgement). It does not pace requests.
+    // The line itself: 250 ms of silence closes each reply; paced, the request's bytes and
+    // then the reply's at 10 bits a byte (5 + 16 for a block read, 19 + 2 for a write).
     const auto linka = [baud](int bajtu) {
-        return 250.0 + (baud > 0 ? (bajtu - 1) * 10 * 1000.0 / baud : 0);
+        return 250.0 + (baud > 0 ? bajtu * 10 * 1000.0 / baud : 0);
     };
-    const int konec = 32 + klicu * 10;
     const std::string posledniId = t.klic(klicu).ID;
+    const QByteArray popis = druh.toLocal8Bit();
     zmerPrenos(
-        "download", klicu, tempo, bloku, linka(16), [&] { okno.DownloadButtClick(); },
-        [&] { return okno.Klice.klic(klicu).ID == posledniId; });
+        "download", popis.constData(), tempo, bloku, linka(5 + 16),
+        [&] { okno.DownloadButtClick(); }, [&] { return okno.Klice.klic(klicu).ID == posledniId; });
     zmerPrenos(
-        "upload", klicu, tempo, bloku, linka(2), [&] { okno.UploadButtClick(); },
+        "upload", popis.constData(), tempo, bloku, linka(19 + 2), [&] { okno.UploadButtClick(); },
         [&] { return okno.Link.BlockAddr() >= konec; });
     okno.Comm321.StopComm();
     jednotka.terminate();
@@ -127,7 +141,7 @@ int main(int argc, char* argv[]) {
     }
     QTemporaryDir slozka;
     for (int i = 2; i + 1 < argc; i += 2)
-        zmer(QString::fromLocal8Bit(argv[1]), std::atoi(argv[i]), std::atoi(argv[i + 1]),
-             slozka.path());
+        zmer(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[i]),
+             std::atoi(argv[i + 1]), slozka.path());
     return 0;
 }
