@@ -2,8 +2,8 @@
 # Runs the README's two commands as a newcomer would: in a fresh Debian 12 (debootstrap
 # --variant=minbase, with only git and ca-certificates added), on a clean clone of the
 # current commit, as root in a chroot. Stages: the root, the clone, ./tools/run.sh (its
-# window with the simulated unit must appear under Xvfb, then is closed from its menu) and
-# ./tools/test.sh. Prints each stage's result and time; exits 1 when one fails.
+# window must appear under Xvfb, open its COM1, the simulated unit, at F3, then is closed
+# from its menu) and ./tools/test.sh. Prints each stage's result and time; exits 1 when one fails.
 #   sudo tools/fresh.sh
 # Needs root and the network to a Debian mirror (ZAK_DEBIAN_MIRROR, default the machine's
 # own, deb.debian.org); takes about half an hour. Not part of CI. The root is made once and
@@ -107,7 +107,7 @@ in_clone() {
 # itself comes with the packages, so the set-up runs before it.
 run_window() {
   in_clone ./tools/setup.sh || return
-  in_clone env ZAK_WINDOW_WAIT=1800 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  in_clone env ZAK_WINDOW_WAIT=1800 ZAK_WINDOW_DOWNLOAD=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
     tests/package/start_window.sh /tmp/loaded ./tools/run.sh
 }
 
