@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,18 +20,37 @@
 
 namespace zak::test {
 
+// In the child after fork: becomes the program args[0] with `args`, or ends with 127.
+[[noreturn]] inline void ExecProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// Waits for the child `pid`; its exit status, or -1 when a signal ended it.
+inline int ExitStatus(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 struct Outcome {
-    int status = -1;
+    int status = -1;  // -1: ended by a signal, or given up
     std::string out;
     std::string err;
 };
 
 // `terminalColumns`: standard error is a pseudo-terminal that wide instead of a pipe.
 // `inChild`: runs in the child before the program starts (a resource limit, say).
+// `limit`: a program still running then is sent SIGTERM, and its status is -1.
 inline Outcome RunProgram(const std::vector<std::string>& args,
                           const std::vector<std::string>& environment = {},
                           unsigned short terminalColumns = 0,
-                          const std::function<void()>& inChild = {}) {
+                          const std::function<void()>& inChild = {},
+                          std::optional<std::chrono::milliseconds> limit = std::nullopt) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
@@ -54,20 +74,27 @@ inline Outcome RunProgram(const std::vector<std::string>& args,
             ::putenv(const_cast<char*>(setting.c_str()));
         if (inChild)
             inChild();
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        ExecProgram(args);
     }
     ::close(out[1]);
     ::close(err[1]);
+    if (pid < 0) {
+        // No child: waiting for one would wait for any other child of the caller.
+        ::close(out[0]);
+        ::close(err[0]);
+        throw std::runtime_error("fork");
+    }
     Outcome r;
+    const auto started = std::chrono::steady_clock::now();
+    bool givenUp = false;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-        if (::poll(fds, 2, -1) < 0)
+    for (int open = 2; open > 0;) {
+        if (limit && !givenUp && std::chrono::steady_clock::now() - started >= *limit) {
+            givenUp = true;
+            ::kill(pid, SIGTERM);
+        }
+        // With a limit, looks at the clock at least every 100 ms.
+        if (::poll(fds, 2, limit ? 100 : -1) <= 0)
             continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
@@ -83,9 +110,8 @@ inline Outcome RunProgram(const std::vector<std::string>& args,
             }
         }
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = ExitStatus(pid);
+    r.status = givenUp ? -1 : status;
     return r;
 }
 
@@ -100,12 +126,7 @@ inline Outcome RunWithStdoutReaderGone(const std::vector<std::string>& args) {
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        ExecProgram(args);
     }
     ::close(out[1]);
     ::close(err[1]);
@@ -115,9 +136,7 @@ inline Outcome RunWithStdoutReaderGone(const std::vector<std::string>& args) {
     while ((n = ::read(err[0], buffer, sizeof buffer)) > 0)
         r.err.append(buffer, static_cast<std::size_t>(n));
     ::close(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.status = ExitStatus(pid);
     return r;
 }
 
@@ -143,12 +162,7 @@ class Background {
         if (pid_ == 0) {
             ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            ExecProgram(args);
         }
     }
     // A test that ends before waiting for it (a failed assertion) leaves nothing running.
@@ -162,10 +176,9 @@ class Background {
     Background& operator=(const Background&) = delete;
     void Signal(int s) const { ::kill(pid_, s); }
     int Wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
+        const int status = ExitStatus(pid_);
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
   private:

@@ -16,6 +16,7 @@
 #include "KeyEditor.h"
 #include "SimProcess.h"
 #include "SoakLoop.h"
+#include "SoakOptions.h"
 #include "TransferRange.h"
 #include "ZakLink.h"
 
@@ -48,67 +49,8 @@ const char* const Usage =
     "Exit status: 0 no wrong byte; 1 a wrong byte, or a transfer that never ended; 2 wrong\n"
     "options or no simulated unit.\n";
 
-struct Options {
-    int transfers = 1000;
-    int seconds = 0;
-    int faults = 3;
-    int seed = 1;
-    int gapMs = 20;
-    std::string sim;
-};
-
-bool toInt(const char* text, int low, int high, int& value) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || v < low || v > high)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-// The options, or the exit status to end with at once.
-std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : "";
-        bool ok = true;
-        if (arg == "-h" || arg == "--help") {
-            std::cout << Usage;
-            return 0;
-        } else if (arg == "--version") {
-            std::cout << Version << '\n';
-            return 0;
-        } else if (arg == "--transfers") {
-            ok = toInt(value, 1, 100000000, o.transfers);
-        } else if (arg == "--seconds") {
-            ok = toInt(value, 1, 100000000, o.seconds);
-        } else if (arg == "--faults") {
-            ok = toInt(value, 0, 100, o.faults);
-        } else if (arg == "--seed") {
-            ok = toInt(value, 0, 1 << 30, o.seed);
-        } else if (arg == "--gap") {
-            ok = toInt(value, 5, 1000, o.gapMs);
-        } else if (arg == "--sim") {
-            o.sim = value;
-            ok = !o.sim.empty();
-        } else {
-            std::cerr << "soak_link: unknown option " << arg << " (see --help)\n";
-            return 2;
-        }
-        if (!ok) {
-            std::cerr << "soak_link: " << arg << " needs a valid value (see --help)\n";
-            return 2;
-        }
-        ++i;
-    }
-    if (o.sim.empty()) {
-        const std::string self = argv[0];
-        const auto slash = self.rfind('/');
-        o.sim =
-            (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/zak-sim";
-    }
-    return std::nullopt;
-}
+// The shared options; faults 3 % by default.
+using Options = SoakOptions;
 
 // The window's part, as far as the link asks for it.
 class SoakWindow : public LinkWindow {
@@ -423,8 +365,8 @@ class Soak {
 };
 
 int Main(int argc, char** argv) {
-    Options o;
-    if (const auto exit = ParseOptions(argc, argv, o))
+    Options o(3);
+    if (const auto exit = ParseSoakOptions(argc, argv, {"soak_link", Version, Usage}, o))
         return *exit;
     if (::access(o.sim.c_str(), X_OK) != 0) {
         std::cerr << "soak_link: no zak-sim at " << o.sim << " (see --sim)\n";

@@ -1,9 +1,5 @@
 // soak_zakctl: the real zakctl's reads, writes and verifies against zak-sim with random faults,
 // each command's claim checked against the unit's memory (see --help).
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +21,9 @@
 #include "KeyListFile.h"
 #include "ReplyRule.h"
 #include "SimProcess.h"
+#include "SoakOptions.h"
 #include "TransferRange.h"
+#include "ZakctlRun.h"
 
 namespace zak::soak {
 namespace {
@@ -65,74 +63,29 @@ const char* const Usage =
     "Exit status: 0 no wrong byte and every error told; 1 a wrong byte, a wrong verdict, an\n"
     "error not told, or a command that never ended; 2 wrong options or no simulated unit.\n";
 
-struct Options {
-    int transfers = 1000;
-    int seconds = 0;
-    int faults = 5;
-    int seed = 1;
-    int gapMs = 20;
+// The shared options (faults 5 % by default), -v and --zakctl.
+struct Options : SoakOptions {
+    Options() : SoakOptions(5) {}
     bool verbose = false;
-    std::string sim;
     std::string zakctl;
 };
 
-bool toInt(const char* text, int low, int high, int& value) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || v < low || v > high)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-std::string besideSelf(const char* argv0, const std::string& name) {
-    const std::string self = argv0;
-    const auto slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + name;
-}
-
 // The options, or the exit status to end with at once.
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : "";
-        bool ok = true;
-        if (arg == "-h" || arg == "--help") {
-            std::cout << Usage;
-            return 0;
-        } else if (arg == "--version") {
-            std::cout << Version << '\n';
-            return 0;
-        } else if (arg == "-v" || arg == "--verbose") {
+    const auto own = [&o](const std::string& arg, const char* value) {
+        if (arg == "-v" || arg == "--verbose") {
             o.verbose = true;
-            continue;
-        } else if (arg == "--transfers") {
-            ok = toInt(value, 1, 100000000, o.transfers);
-        } else if (arg == "--seconds") {
-            ok = toInt(value, 1, 100000000, o.seconds);
-        } else if (arg == "--faults") {
-            ok = toInt(value, 0, 100, o.faults);
-        } else if (arg == "--seed") {
-            ok = toInt(value, 0, 1 << 30, o.seed);
-        } else if (arg == "--gap") {
-            ok = toInt(value, 5, 1000, o.gapMs);
-        } else if (arg == "--sim" || arg == "--zakctl") {
-            (arg == "--sim" ? o.sim : o.zakctl) = value;
-            ok = *value != '\0';
-        } else {
-            std::cerr << "soak_zakctl: unknown option " << arg << " (see --help)\n";
-            return 2;
+            return OwnOption::Flag;
         }
-        if (!ok) {
-            std::cerr << "soak_zakctl: " << arg << " needs a valid value (see --help)\n";
-            return 2;
-        }
-        ++i;
-    }
-    if (o.sim.empty())
-        o.sim = besideSelf(argv[0], "zak-sim");
+        if (arg != "--zakctl")
+            return OwnOption::Unknown;
+        o.zakctl = value;
+        return o.zakctl.empty() ? OwnOption::Invalid : OwnOption::Valid;
+    };
+    if (const auto exit = ParseSoakOptions(argc, argv, {"soak_zakctl", Version, Usage}, o, own))
+        return exit;
     if (o.zakctl.empty())
-        o.zakctl = besideSelf(argv[0], "zakctl");
+        o.zakctl = BesideSelf(argv[0], "zakctl");
     return std::nullopt;
 }
 
@@ -183,63 +136,16 @@ struct ListInUnit {
     int end = 0;  // TransferEnd
 };
 
-struct Outcome {
-    int status = -1;  // -1: never ended
-    std::string out, err;
-};
+using test::Outcome;
 
-// Runs a program with its standard output and error kept; gives it up after `limit`.
-Outcome RunProgram(const std::vector<std::string>& args, milliseconds limit) {
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return {};
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-        ::close(out[0]);
-        ::close(out[1]);
+// zakctl run with its output kept, given up after 600 s; one that cannot be started (no pipe
+// left) counts as one that never ended.
+Outcome RunZakctl(const std::vector<std::string>& args) {
+    try {
+        return test::RunProgram(args, {}, 0, {}, 600s);
+    } catch (const std::runtime_error&) {
         return {};
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    Outcome r;
-    const auto deadline = Clock::now() + limit;
-    bool timedOut = false;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    for (int open = 2; open > 0;) {
-        if (!timedOut && Clock::now() >= deadline) {
-            timedOut = true;
-            ::kill(pid, SIGTERM);
-        }
-        if (::poll(fds, 2, 100) <= 0)
-            continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                (i == 0 ? r.out : r.err).append(buffer, static_cast<std::size_t>(n));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = !timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
 }
 
 class Soak {
@@ -403,7 +309,7 @@ class Soak {
         for (std::size_t i = 1; i < args.size(); ++i)
             command_ += (i > 1 ? " " : "") + args[i];
         const int faultsBefore = faults();
-        Outcome r = RunProgram(args, 600s);
+        Outcome r = RunZakctl(args);
         faultsMet_ = faults() - faultsBefore;
         settle();
         if (r.status == -1) {
