@@ -52,15 +52,17 @@ LinkState::Step LinkState::Burst(const std::uint8_t* burst, std::size_t n, TimeP
     // The reply before this one on the line, taken or not, and the block it was taken for.
     const Bytes before = std::move(lastLineReply_);
     const std::optional<std::uint16_t> beforeTakenFor = std::exchange(lastLineTakenFor_, {});
-    if (JudgeBurst(AwaitedReply::ReadBlock, burst, n) == BurstVerdict::Reply) {
+    if (JudgeBurst(AwaitedReply::ReadBlock, burst, n) == BurstVerdict::Reply)
         lastLineReply_.assign(burst, burst + n);
-        strayAfterEnd_ = strayAfterEnd_ || settling_;
-    }
+    strayAfterEnd_ = strayAfterEnd_ || settling_;
     if (base_ != Base::Awaiting || resync_ || settling_)
         return {};
     if (late)
         return Stall();
     if (JudgeBurst(AwaitedFor(request_), burst, n) != BurstVerdict::Reply) {
+        // It may be a block's reply pushed aside, whole or in pieces, by a frame taken in
+        // its place.
+        stray_ = stray_ || request_ == FrameCode::CmdReadBlock;
         // Whatever came after a held reply leaves it in doubt: better a stall than a shift.
         held_.reset();
         return {};
@@ -176,6 +178,10 @@ void LinkState::Slipped(TimePoint now) {
     resync_ = true;
     settling_ = false;
     held_.reset();
+}
+
+bool LinkState::TakeStray() {
+    return std::exchange(stray_, false);
 }
 
 void LinkState::Settle() {

@@ -31,7 +31,8 @@
 // |                |                  |                |                       | StrayAfterEnd    |
 // clang-format on
 //
-// Any other burst, in every state, is logged by the caller and changes nothing; "-" likewise.
+// Any other burst, in every state, is logged by the caller and changes nothing but (10); "-"
+// likewise.
 // (1) A burst that JudgeBurst calls a Reply to the request out.
 // (2) The reply wait is LongestReplyTime of the request out, counted from its sending; the line
 //     is quiet when no burst has come for QuietTime. A burst that comes once both hold is too
@@ -61,9 +62,13 @@
 //     line can bring no repeat and no late reply, and the block in doubt is asked again
 //     without a separator.
 // (9) A download's last reply has been taken; it ends when the reply wait of its last request
-//     is over and the line quiet. A block reply meanwhile is one more than the requests sent:
-//     some reply was taken one place early (a forged frame, a reply sent twice long apart),
-//     and the link reads again from the last block a separator proved.
+//     is over and the line quiet. A burst meanwhile may be one reply more than the requests
+//     sent: some reply was taken one place early (a forged frame, a reply sent twice long
+//     apart), and the link reads again from the last block a separator proved.
+// (10) A burst that is not the reply while a block read is awaited (a stray) may be the
+//     reply of a block before, pushed aside, whole or in pieces, by a forged frame taken in
+//     its place: once the block awaited has come, the link reads again from three blocks
+//     before it (TakeStray).
 //
 // The window's thread only.
 
@@ -128,6 +133,9 @@ class LinkState {
     // separator can be read: nothing is acted upon until the line has been quiet for a whole
     // reply wait from `now`; then AskAgain.
     void Slipped(TimePoint now);
+    // Whether a burst that was not the reply came while a block read was awaited since the
+    // last call (a stray).
+    bool TakeStray();
     // A download has taken its last reply. It has ended only once no reply more can come:
     // another block reply within the last request's reply wait would show that a reply was
     // taken one place too early. Then Settled or StrayAfterEnd.
@@ -173,6 +181,7 @@ class LinkState {
     // reply came meanwhile.
     bool settling_ = false;
     bool strayAfterEnd_ = false;
+    bool stray_ = false;
     // A reply held back as a possible repeat.
     std::optional<Bytes> held_;
 

@@ -32,6 +32,7 @@ void ZakLink::StopCommButtClick() {
 void ZakLink::StartTransfer(Transfer t) {
     blockAddr_ = FirstBlockAddr;
     provenFrom_ = FirstBlockAddr;
+    state_.TakeStray();
     separator_.reset();
     if (t == Transfer::Download)
         CtiBlokPameti();
@@ -107,6 +108,14 @@ void ZakLink::RplBlockData(const Bytes& reply) {
     // The head came with the first block; reading it again after each block costs nothing.
     TakeHead(pamet_, klice_);
     const int end = TransferEnd(klice_);
+    if (state_.TakeStray()) {
+        // The blocks just before this one may hold a frame taken in another's place.
+        for (int back = 0; back < BlocksInDoubtAfterAStray && blockAddr_ > FirstBlockAddr; ++back)
+            blockAddr_ = BlockStart(blockAddr_ - BlockLength);
+        window_.ShowProgress(end, blockAddr_);
+        CtiBlokPameti();
+        return;
+    }
     if (AdvanceBlock(end)) {
         CtiBlokPameti();
         return;

@@ -83,9 +83,10 @@ void zmer(const QString& sim, const QString& druh, int baud, const QString& sloz
                  Kod2ID({static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 1, 2, 3,
                          4, 5}));
         t.klic(n).Patra[static_cast<std::size_t>(n % 24)] = 1;
-        if (komentare == QLatin1String("full") ||
-            (komentare == QLatin1String("empty") && n % 10 == 0))
-            t.klic(n).Komentar = "Byt " + std::to_string(n) + " v patre " + std::to_string(n % 24);
+        const bool vlastni = komentare == QLatin1String("full") ||
+                             (komentare == QLatin1String("empty") && n % 10 == 0);
+        t.klic(n).Komentar =
+            vlastni ? "Byt " + std::to_string(n) + " v patre " + std::to_string(n % 24) : "";
     }
     const QString soubor = slozka + QStringLiteral("/bench%1%2.ZAK").arg(klicu).arg(komentare);
     UlozSeznamKlicu(soubor.toStdString(), t);

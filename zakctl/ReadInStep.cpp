@@ -24,6 +24,9 @@ class ApartReader {
         for (const std::uint16_t addr : blocks)
             (addr < commentsStart ? records_ : comments_).push_back(addr);
         taken_ = takenBefore;
+        unit_.TakeLineEvents();  // what came before these reads concerns none of them
+        // A line so noisy that blocks are read again without end is given up.
+        againLeft_ = 2 * blocks.size() + 30;
         for (int checks = 1;; ++checks) {
             while (!again_.empty() || !records_.empty() || !comments_.empty())
                 TakeNext();
@@ -59,6 +62,10 @@ class ApartReader {
     void TakeNext() {
         StopIfAsked();
         Queue* from = PickQueue();
+        if (from == &again_ && againLeft_-- == 0) {
+            throw CtlError(ExitStatus::NoAnswer,
+                           "the unit's replies were out of place too often to be trusted");
+        }
         const std::uint16_t addr = from->front();
         from->pop_front();
         const BlockData data = unit_.ReadBlock(addr);
@@ -112,6 +119,7 @@ class ApartReader {
     std::optional<BlockData> last_;
     Queue* lastFrom_ = nullptr;
     int done_ = 0;
+    std::size_t againLeft_ = 0;
 };
 
 }  // namespace

@@ -10,13 +10,13 @@
 // other queue, or, when that one is empty, after a separator.
 //
 // Proof. A separator that brings its known bytes proves the blocks taken before it: every
-// reply sent before it has come. A well-formed reply that comes where none can be the answer (a
-// stray: sooner than the line can bring one, after the reply wait, while waiting for a quiet
-// line) belongs to some other request and may have pushed its own block's reply aside, a
-// forged frame taken in its place: the blocks taken just before it are read again. A separator
-// that brings other bytes shows replies out of place since the last proof: every block taken
-// since is read again. The set ends with a separator read once more (UnitSession::InStep),
-// and reads again in the same way until that proves the line in step.
+// reply sent before it has come. A burst not taken (a stray: damaged, cut short, another
+// code, sooner than the line can bring a reply, after the reply wait) may be a block's own
+// reply pushed aside, whole or in pieces, by a forged frame taken in its place: the blocks
+// taken just before it are read again. A separator that brings other bytes shows replies out
+// of place since the last proof: every block taken since is read again. The set ends with a
+// separator read once more (UnitSession::InStep), and reads again in the same way until that
+// proves the line in step.
 //
 // Every read, separator and stop check happens on the calling thread.
 
@@ -28,11 +28,6 @@
 #include "UnitSession.h"
 
 namespace zak::ctl {
-
-// How many of the blocks taken last are read again after a stray reply: the displaced reply
-// shows itself as a stray within two blocks (the unit answers in order, and the next reply
-// queued behind a late one comes sooner than the line allows).
-constexpr int BlocksInDoubtAfterAStray = 3;
 
 // Reads `blocks` into `image`. `commentsStart`: the first address of the comments (the end
 // when none are stored). `takenBefore`: blocks already read in this run that may be read

@@ -168,7 +168,8 @@ std::optional<Bytes> UnitSession::AwaitReply(FrameCode request, Clock::time_poin
         }
         const bool early = burst->at < soonest;
         const bool late = burst->at >= sentAt + replyWait;
-        if (verdict == BurstVerdict::Reply && (early || late))
+        // Whatever is not taken may be a reply pushed out of its place, whole or in pieces.
+        if (verdict != BurstVerdict::Reply || early || late)
             ++events_.strays;
         if (verdict != BurstVerdict::Reply)
             failure = verdictText(verdict);
@@ -318,10 +319,9 @@ void UnitSession::WaitForQuietLine() {
         const Bytes& b = burst->bytes;
         log_.Line(ReceivedLogLine(b.data(), b.size(), ChecksumOk(b.data(), b.size())));
         log_.Line("# not acted upon: while waiting for a quiet line");
-        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply) {
+        ++events_.strays;
+        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply)
             lastLineReply_ = b;
-            ++events_.strays;
-        }
     }
 }
 
@@ -343,12 +343,11 @@ void UnitSession::LetEarlierRepliesPass(FrameCode request, Clock::time_point las
         const Bytes& b = burst->bytes;
         log_.Line(ReceivedLogLine(b.data(), b.size(), ChecksumOk(b.data(), b.size())));
         log_.Line("# not acted upon: after the answer to a request asked again");
-        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply) {
-            // An earlier try's answer brings the same bytes; anything else is a stray.
-            if (request == FrameCode::CmdReadBlock && b != lastLineReply_)
-                ++events_.strays;
+        // An earlier try's answer brings the same bytes; anything else is a stray.
+        if (request == FrameCode::CmdReadBlock && b != lastLineReply_)
+            ++events_.strays;
+        if (JudgeBurst(AwaitedReply::ReadBlock, b.data(), b.size()) == BurstVerdict::Reply)
             lastLineReply_ = b;
-        }
     }
 }
 

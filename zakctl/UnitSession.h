@@ -139,10 +139,11 @@ class UnitSession {
     void ForgetKnownBlock(std::uint16_t addr) { known_.erase(addr); }
     // What the line showed since the last call, for a reader to judge the blocks it took.
     struct LineEvents {
-        // Well-formed block replies that came when none could be the answer: sooner than the
-        // line can bring one, after the reply wait, while waiting for a quiet line. Each
-        // belongs to some other request, so a block taken shortly before may hold what was
-        // not its reply.
+        // Bursts not taken while a block read was awaited (damaged, cut short, another code,
+        // sooner than the line can bring a reply, after the reply wait, while waiting for a
+        // quiet line), but for a reply equal to the one before: each may be a reply pushed
+        // out of its place, whole or in pieces, so a block taken shortly before may hold what
+        // was not its reply.
         int strays = 0;
         // Separators that brought other bytes than read before: replies were out of place
         // somewhere since the last separator in step.

@@ -95,7 +95,9 @@ TEST(StrayBurst, NoiseBeforeTheReplyDoesNotUseTheReplyUp) {
         rig.feed(Noise());
         for (const sim::LineChunk& chunk : rig.unit.answer(*r))
             rig.feed(chunk.bytes);
-        EXPECT_EQ(Addresses(rig.run()), (std::vector<int>{56, 70}));
+        // The reply to 42 is taken; the noise might have been a block's reply in pieces, so
+        // the block before is read again first.
+        EXPECT_EQ(Addresses(rig.run()), (std::vector<int>{28, 42, 56, 70}));
         EXPECT_TRUE(rig.window.downloadFinished);
         ExpectImageMatchesUnit(rig, 84);
     }
@@ -384,6 +386,27 @@ TEST(StrayBurst, AReplyMoreThanTheRequestsIsNeverStoredAtAnotherBlock) {
             ExpectImageMatchesUnit(rig, 84);
         }
     }
+}
+
+// A forged frame is taken for block 42, and block 42's own reply comes behind it in two
+// pieces, neither of them a reply: the stream is in step again, but 42 holds the forgery. The
+// pieces are strays, so 42 is read again before the download ends.
+TEST(StrayBurst, AReplyInPiecesBehindAForgedFrameHasItsBlockReadAgain) {
+    LinkRig rig;
+    FiveKeys(rig);
+    rig.link.DownloadButtClick();
+    ASSERT_TRUE(rig.answer());
+    const auto r = rig.takeRequest();
+    ASSERT_TRUE(r && r->addr == 42);
+    rig.feed(BlockDataReply(BlockData{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    Bytes real;
+    for (const sim::LineChunk& chunk : rig.unit.answer(*r))
+        real.insert(real.end(), chunk.bytes.begin(), chunk.bytes.end());
+    rig.feed(Bytes(real.begin(), real.begin() + 9));
+    rig.feed(Bytes(real.begin() + 9, real.end()));
+    rig.run();
+    ASSERT_TRUE(rig.window.downloadFinished);
+    ExpectImageMatchesUnit(rig, 84);
 }
 
 }  // namespace
