@@ -78,6 +78,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, SimOptions& o) {
         } else if (arg == "--reply-wait") {
             if (!value(v) || !toInt(v, 1, 600000, o.replyWaitMs))
                 return arg + " needs a number of ms";
+        } else if (arg == "--no-late-forgery") {
+            o.lateForgery = false;
         } else if (arg == "-v" || arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -125,6 +127,8 @@ std::string UsageText() {
                "                        tool's reply wait)\n"
                "  --reply-wait MS       ... a late repeat coming 0.5 to 1.5 times MS after the\n"
                "                        reply (default 2000, about the tool's reply wait)\n"
+               "  --no-late-forgery     ... the real reply behind a forged one always within\n"
+               "                        the reply wait, never past it\n"
                "  -c, --command CMD     run a command (below) before the line is offered\n"
                "  -v, --verbose         show requests and replies on standard error\n"
                "  -h, --help            show this text\n"

@@ -23,6 +23,7 @@ struct SimOptions {
     int seed = 1;                       // --seed N
     int randomDelayMs = 3000;           // --random-delay MS
     int replyWaitMs = 2000;             // --reply-wait MS: the tool's, for late repeats
+    bool lateForgery = true;            // --no-late-forgery: forged replies' real ones in time
     int turnaroundMs = 0;               // --turnaround MS: the unit's time to answer
     bool help = false;
     std::vector<std::string> program;  // after --: run it with ZAK_COM<N> set

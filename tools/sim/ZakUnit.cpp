@@ -110,7 +110,7 @@ std::optional<Fault> ZakUnit::randomFault() {
         {FaultKind::Twice, late},
         // A forged reply, the real one behind it in the same wait or past it.
         {FaultKind::Forge, pause},
-        {FaultKind::Forge, delay},
+        {FaultKind::Forge, random_.lateForgery ? delay : pause},
         {FaultKind::TwiceDrop, pause},
         {FaultKind::TwiceDelay, pause, delay},
     };

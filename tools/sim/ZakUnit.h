@@ -52,6 +52,8 @@ struct RandomFaults {
     // The tool's reply wait: a late repeat pauses from half of it to one and a half times it,
     // so that the copy comes just before, at and after the moment the tool stops waiting.
     std::chrono::milliseconds replyWait{2000};
+    // Whether the real reply behind a forged one may come past the tool's reply wait.
+    bool lateForgery = true;
 };
 
 struct Fault {

@@ -254,7 +254,7 @@ int run(int argc, char** argv) {
 
     unit.setRandomFaults({options.randomPercent, std::chrono::milliseconds{2 * options.gapMs},
                           std::chrono::milliseconds{options.randomDelayMs},
-                          std::chrono::milliseconds{options.replyWaitMs}},
+                          std::chrono::milliseconds{options.replyWaitMs}, options.lateForgery},
                          static_cast<std::uint32_t>(options.seed));
 
     installSignals();

@@ -66,9 +66,13 @@ class SoakWindow : public LinkWindow {
     Clock::time_point lastProgress = Clock::now();
     std::string message;
 
+    // The traffic of the transfer running, shown when it leaves wrong bytes.
+    std::string transcript;
+
     void AppendLog(const std::string& line) override {
         if (line.rfind("-> ", 0) == 0)
             ++framesSent;
+        transcript += line + '\n';
     }
     void ShowProgress(int, int position) override {
         lastProgress = Clock::now();
@@ -168,7 +172,8 @@ class Soak {
                               : pick < 8 ? "download"
                                          : "last-key query")
                           << ", seed " << options_.seed << "): " << wrongBytes_ - wrongBefore
-                          << " wrong bytes" << std::endl;
+                          << " wrong bytes; its traffic:\n"
+                          << window_.transcript << std::endl;
             }
             if (!ok) {
                 std::cerr << "soak_link: a transfer never ended" << std::endl;
@@ -284,6 +289,7 @@ class Soak {
     bool transfer(const std::function<void()>& command, const std::function<bool()>& done) {
         window_.ended = window_.downloaded = window_.answered = false;
         window_.message.clear();
+        window_.transcript.clear();
         for (int attempt = 0; attempt < 100; ++attempt) {
             if (attempt > 0)
                 ++stalls_;
@@ -373,12 +379,15 @@ int Main(int argc, char** argv) {
         return 2;
     }
     // The unit's turnaround keeps its replies apart as bursts, also a reply sent twice from
-    // the reply behind it. Its late repeats are drawn around the link's reply wait.
+    // the reply behind it. Its late repeats are drawn around the link's reply wait. A forged
+    // reply's real one comes within the wait: a download sends no request after its last
+    // block, so a forgery there whose real reply comes later than any reply may come is
+    // beyond what the window can see (zakctl's closing separator sees it).
     test::SimProcess sim({o.sim, "--gap", std::to_string(o.gapMs), "--turnaround",
                           std::to_string(2 * o.gapMs), "--random-faults", std::to_string(o.faults),
                           "--seed", std::to_string(o.seed), "--random-delay",
                           std::to_string(DelayFault(o).count()), "--reply-wait",
-                          std::to_string(SoakReplyWait(o).count())});
+                          std::to_string(SoakReplyWait(o).count()), "--no-late-forgery"});
     const std::string first = sim.firstLine();
     const auto eq = first.find('=');
     if (eq == std::string::npos) {
