@@ -39,10 +39,10 @@ AwaitedReply AwaitedFor(FrameCode request);
 // Judges one received burst of n bytes against the request awaited.
 BurstVerdict JudgeBurst(AwaitedReply awaited, const std::uint8_t* burst, std::size_t n);
 
-// How many blocks taken last are read again after a stray (a burst not taken while a block
-// read was awaited): a block's own reply pushed aside by a frame taken in its place shows
-// itself as a stray within two blocks, since the unit answers in order and the reply queued
-// behind a late one comes sooner than the next could.
+// After a stray (a burst not taken while a block read was awaited), the blocks taken before
+// it are in doubt: a block's own reply may have been pushed aside by a frame taken in its
+// place. The window reads this many again; zakctl reads them again, the last first, until
+// this many in a row bring the bytes taken for them.
 constexpr int BlocksInDoubtAfterAStray = 3;
 
 // The line's timing as both ends see it.

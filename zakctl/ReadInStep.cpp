@@ -26,9 +26,9 @@ class ApartReader {
         taken_ = takenBefore;
         unit_.TakeLineEvents();  // what came before these reads concerns none of them
         // A line so noisy that blocks are read again without end is given up.
-        againLeft_ = 2 * blocks.size() + 30;
+        readsAgainLeft_ = 4 * blocks.size() + 30;
         for (int checks = 1;; ++checks) {
-            while (!again_.empty() || !records_.empty() || !comments_.empty())
+            while (verifyAt_ || !again_.empty() || !records_.empty() || !comments_.empty())
                 TakeNext();
             const bool inStep = unit_.InStep();
             const UnitSession::LineEvents events = unit_.TakeLineEvents();
@@ -38,8 +38,10 @@ class ApartReader {
                 throw CtlError(ExitStatus::NoAnswer,
                                "the unit's replies slipped out of step at every read of it");
             }
-            // Out of step at the end: a reply was taken out of its place since the last proof.
-            DoubtSince(inStep ? LastFew() : proven_);
+            if (inStep)
+                StartVerifying();
+            else
+                DoubtSince(proven_);
         }
     }
 
@@ -61,18 +63,19 @@ class ApartReader {
 
     void TakeNext() {
         StopIfAsked();
-        Queue* from = PickQueue();
-        if (from == &again_ && againLeft_-- == 0) {
-            throw CtlError(ExitStatus::NoAnswer,
-                           "the unit's replies were out of place too often to be trusted");
+        if (verifyAt_) {
+            VerifyNext();
+            return;
         }
+        Queue* from = PickQueue();
+        if (from == &again_)
+            CountReadAgain();
         const std::uint16_t addr = from->front();
         from->pop_front();
         const BlockData data = unit_.ReadBlock(addr);
         Judge(unit_.TakeLineEvents());
         taken_.push_back(addr);
-        for (int i = 0; i < BlockLength; ++i)
-            image_.zapis(addr + i, data[static_cast<std::size_t>(i)]);
+        Store(addr, data);
         ++seen_[data];
         last_ = data;
         lastFrom_ = from;
@@ -85,18 +88,49 @@ class ApartReader {
         if (events.slips > 0)
             DoubtSince(proven_);
         else if (events.strays > 0)
-            DoubtSince(LastFew());
-        if (events.proofs > 0)
+            StartVerifying();
+        else if (events.proofs > 0)
             proven_ = taken_.size();
     }
 
-    std::size_t LastFew() const {
-        const std::size_t few = BlocksInDoubtAfterAStray;
-        return taken_.size() > few ? taken_.size() - few : 0;
+    // After a stray: the blocks taken before it are read again, the last first, until three in
+    // a row bring the bytes taken for them. A reply pushed aside (a forged frame taken in its
+    // place, the replies one place behind since) leaves a run of blocks holding others' bytes
+    // that ends where the stray came; those are mended on the way.
+    void StartVerifying() {
+        confirmed_ = 0;
+        if (taken_.size() > proven_)
+            verifyAt_ = taken_.size();
+    }
+
+    void VerifyNext() {
+        CountReadAgain();
+        const std::size_t at = *verifyAt_ - 1;
+        const std::uint16_t addr = taken_[at];
+        const BlockData data = unit_.ReadBlock(addr);
+        const UnitSession::LineEvents events = unit_.TakeLineEvents();
+        if (events.slips > 0) {
+            DoubtSince(proven_);
+            return;
+        }
+        if (Stored(addr) == data) {
+            ++confirmed_;
+        } else {
+            Store(addr, data);
+            confirmed_ = 0;
+        }
+        if (events.strays > 0) {
+            StartVerifying();
+            return;
+        }
+        verifyAt_ = at;
+        if (confirmed_ == BlocksInDoubtAfterAStray || at <= proven_)
+            verifyAt_.reset();
     }
 
     // The blocks taken from the `from`th on are read again.
     void DoubtSince(std::size_t from) {
+        verifyAt_.reset();
         while (taken_.size() > from) {
             const std::uint16_t addr = taken_.back();
             taken_.pop_back();
@@ -106,20 +140,43 @@ class ApartReader {
         proven_ = std::min(proven_, taken_.size());
     }
 
+    void CountReadAgain() {
+        if (readsAgainLeft_-- == 0) {
+            throw CtlError(ExitStatus::NoAnswer,
+                           "the unit's replies were out of place too often to be trusted");
+        }
+    }
+
+    BlockData Stored(std::uint16_t addr) const {
+        BlockData data{};
+        for (int i = 0; i < BlockLength; ++i)
+            data[static_cast<std::size_t>(i)] = image_[addr + i];
+        return data;
+    }
+
+    void Store(std::uint16_t addr, const BlockData& data) {
+        for (int i = 0; i < BlockLength; ++i)
+            image_.zapis(addr + i, data[static_cast<std::size_t>(i)]);
+    }
+
     UnitSession& unit_;
     MemoryImage& image_;
     const std::function<void(int)>& progress_;
     Queue records_;
     Queue comments_;
-    Queue again_;  // blocks whose bytes are in doubt
+    Queue again_;  // blocks read again outright
     std::vector<std::uint16_t> taken_;
     // How many of the blocks taken first a separator has proven: every reply before it came.
     std::size_t proven_ = 0;
+    // Verifying after a stray: the blocks taken before the `*verifyAt_`th are read again, and
+    // how many in a row brought the bytes taken for them.
+    std::optional<std::size_t> verifyAt_;
+    int confirmed_ = 0;
     std::map<BlockData, int> seen_;
     std::optional<BlockData> last_;
     Queue* lastFrom_ = nullptr;
     int done_ = 0;
-    std::size_t againLeft_ = 0;
+    std::size_t readsAgainLeft_ = 0;
 };
 
 }  // namespace

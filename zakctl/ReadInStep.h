@@ -12,11 +12,12 @@
 // Proof. A separator that brings its known bytes proves the blocks taken before it: every
 // reply sent before it has come. A burst not taken (a stray: damaged, cut short, another
 // code, sooner than the line can bring a reply, after the reply wait) may be a block's own
-// reply pushed aside, whole or in pieces, by a forged frame taken in its place: the blocks
-// taken just before it are read again. A separator that brings other bytes shows replies out
-// of place since the last proof: every block taken since is read again. The set ends with a
-// separator read once more (UnitSession::InStep), and reads again in the same way until that
-// proves the line in step.
+// reply pushed aside, whole or in pieces, by a forged frame taken in its place, with the
+// replies one place behind since: the blocks taken before it are read again, the last first,
+// until three in a row bring the bytes taken for them, and those that differ are mended. A
+// separator that brings other bytes shows replies out of place since the last proof: every
+// block taken since is read again. The set ends with a separator read once more
+// (UnitSession::InStep), and reads again in the same way until that proves the line in step.
 //
 // Every read, separator and stop check happens on the calling thread.
 

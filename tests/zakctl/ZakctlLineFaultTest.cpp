@@ -110,5 +110,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LineFault{"WithNoiseFast", {"at 3 delay 1200"}, true}),
     [](const ::testing::TestParamInfo<LineFault>& info) { return std::string(info.param.name); });
 
+// A unit that takes a moment before each reply, so that replies one place behind come no
+// sooner than the line allows: a forged frame taken for the third block puts the replies one
+// place behind without a sign, until a damaged reply five requests later puts them back in
+// step. Every block taken in between holds its neighbour's bytes; the damaged reply is a
+// stray, and they are read again.
+TEST_F(ZakctlTest, ARunOfRepliesOnePlaceBehindIsMendedWhenADamagedReplyEndsIt) {
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "--fast" : "plain");
+        StartUnit({"--keys", Sample, "--comments", "--comment-length", "20", "--baud", "2400",
+                   "--turnaround", "40", "-c", "at 3 forge 150", "-c", "at 8 corrupt"});
+        std::vector<std::string> args{
+            "read", "--port",          port,    "--image",           dir.file("x.bin"),
+            "-o",   dir.file("x.ZAK"), "--log", dir.file("read.log")};
+        if (fast)
+            args.push_back("--fast");
+        const Outcome r = Ctl(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string image = readBytes(dir.file("x.bin"));
+        const std::string memory = UnitMemory();
+        for (std::size_t a = 28; a < 182; ++a)
+            ASSERT_EQ(static_cast<int>(image[a]), static_cast<int>(memory[a]))
+                << "at 0x" << std::hex << a << "\n"
+                << readBytes(dir.file("read.log"));
+    }
+}
+
 }  // namespace
 }  // namespace zak::test
