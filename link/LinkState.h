@@ -67,8 +67,9 @@
 //     apart), and the link reads again from the last block a separator proved.
 // (10) A burst that is not the reply while a block read is awaited (a stray) may be the
 //     reply of a block before, pushed aside, whole or in pieces, by a forged frame taken in
-//     its place: once the block awaited has come, the link reads again from three blocks
-//     before it (TakeStray).
+//     its place, with the replies one place behind since: once the block awaited has come,
+//     the link reads the blocks before it again, the last first, until three in a row bring
+//     the bytes they hold (TakeStray).
 //
 // The window's thread only.
 

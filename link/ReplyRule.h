@@ -41,8 +41,8 @@ BurstVerdict JudgeBurst(AwaitedReply awaited, const std::uint8_t* burst, std::si
 
 // After a stray (a burst not taken while a block read was awaited), the blocks taken before
 // it are in doubt: a block's own reply may have been pushed aside by a frame taken in its
-// place. The window reads this many again; zakctl reads them again, the last first, until
-// this many in a row bring the bytes taken for them.
+// place, with the replies one place behind since. They are read again, the last first,
+// until this many in a row bring the bytes taken for them.
 constexpr int BlocksInDoubtAfterAStray = 3;
 
 // The line's timing as both ends see it.

@@ -95,6 +95,7 @@ void ZakLink::Run(LinkState::Step step) {
                 window_.ShowProgress(TransferEnd(klice_), 0);
                 break;
             case Action::StrayAfterEnd:
+                verifyingBack_ = false;
                 blockAddr_ = provenFrom_;
                 CtiBlokPameti();
                 break;

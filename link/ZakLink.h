@@ -164,8 +164,19 @@ class ZakLink {
 
     LinkState state_;
     std::optional<LinkClock::TimePoint> tickDue_;
+    // After a stray: reads the blocks before `resumeAfter` again, the last first, until
+    // BlocksInDoubtAfterAStray in a row bring the bytes they hold or the last proven block is
+    // reached; then goes on after `resumeAfter`.
+    void VerifyBefore(std::uint16_t resumeAfter);
+    static std::uint16_t BlockBefore(std::uint16_t addr);
+
     // The block read as a separator, its reply awaited.
     std::optional<std::uint16_t> separator_;
+    // Reading back after a stray: the block to go on after, and how many in a row brought
+    // the bytes they held.
+    bool verifyingBack_ = false;
+    std::uint16_t resumeAfter_ = 0;
+    int confirmed_ = 0;
     // The download's blocks before this one are proven: a separator after them brought its
     // known bytes. A slip reads again from here.
     std::uint16_t provenFrom_ = 0;

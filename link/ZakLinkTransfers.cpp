@@ -32,6 +32,7 @@ void ZakLink::StopCommButtClick() {
 void ZakLink::StartTransfer(Transfer t) {
     blockAddr_ = FirstBlockAddr;
     provenFrom_ = FirstBlockAddr;
+    verifyingBack_ = false;
     state_.TakeStray();
     separator_.reset();
     if (t == Transfer::Download)
@@ -76,6 +77,7 @@ void ZakLink::RplSeparator(const Bytes& reply) {
     for (int i = 0; i < BlockLength; ++i) {
         if (pamet_[addr + i] != reply[static_cast<std::size_t>(1 + i)]) {
             // Some reply was taken out of its place since the last proof.
+            verifyingBack_ = false;
             blockAddr_ = provenFrom_;
             state_.Slipped(clock_.Now());
             return;
@@ -101,6 +103,8 @@ void ZakLink::SendLastKeyRequest() {
 }
 
 void ZakLink::RplBlockData(const Bytes& reply) {
+    const bool same =
+        std::equal(reply.begin() + 1, reply.begin() + 1 + BlockLength, pamet_.data() + blockAddr_);
     for (int i = 0; i < BlockLength; ++i)
         pamet_.zapis(blockAddr_ + i, reply[static_cast<std::size_t>(1 + i)]);
     window_.ImageChanged();
@@ -109,18 +113,52 @@ void ZakLink::RplBlockData(const Bytes& reply) {
     TakeHead(pamet_, klice_);
     const int end = TransferEnd(klice_);
     if (state_.TakeStray()) {
-        // The blocks just before this one may hold a frame taken in another's place.
-        for (int back = 0; back < BlocksInDoubtAfterAStray && blockAddr_ > FirstBlockAddr; ++back)
-            blockAddr_ = BlockStart(blockAddr_ - BlockLength);
-        window_.ShowProgress(end, blockAddr_);
-        CtiBlokPameti();
+        // The blocks before this one may hold others' bytes: a block's reply pushed aside by
+        // a frame taken in its place, the replies one place behind since.
+        VerifyBefore(verifyingBack_ ? resumeAfter_ : blockAddr_);
         return;
+    }
+    if (verifyingBack_) {
+        confirmed_ = same ? confirmed_ + 1 : 0;
+        if (confirmed_ < BlocksInDoubtAfterAStray && blockAddr_ > provenFrom_) {
+            blockAddr_ = BlockBefore(blockAddr_);
+            CtiBlokPameti();
+            return;
+        }
+        verifyingBack_ = false;
+        blockAddr_ = resumeAfter_;
     }
     if (AdvanceBlock(end)) {
         CtiBlokPameti();
         return;
     }
     state_.Settle();
+}
+
+void ZakLink::VerifyBefore(std::uint16_t resumeAfter) {
+    resumeAfter_ = resumeAfter;
+    if (resumeAfter <= provenFrom_) {
+        verifyingBack_ = false;
+        blockAddr_ = resumeAfter;
+        if (AdvanceBlock(TransferEnd(klice_)))
+            CtiBlokPameti();
+        else
+            state_.Settle();
+        return;
+    }
+    verifyingBack_ = true;
+    confirmed_ = 0;
+    blockAddr_ = BlockBefore(resumeAfter);
+    window_.ShowProgress(TransferEnd(klice_), blockAddr_);
+    CtiBlokPameti();
+}
+
+std::uint16_t ZakLink::BlockBefore(std::uint16_t addr) {
+    // Blocks lie 14 bytes apart from 28 on; the last one is moved back to end at 0x7FFF.
+    const int previous = addr == LastBlockAddr ? FirstBlockAddr + (LastBlockAddr - FirstBlockAddr) /
+                                                                      BlockLength * BlockLength
+                                               : addr - BlockLength;
+    return static_cast<std::uint16_t>(std::max(previous, int{FirstBlockAddr}));
 }
 
 void ZakLink::RplWriteAck() {

@@ -96,8 +96,8 @@ TEST(StrayBurst, NoiseBeforeTheReplyDoesNotUseTheReplyUp) {
         for (const sim::LineChunk& chunk : rig.unit.answer(*r))
             rig.feed(chunk.bytes);
         // The reply to 42 is taken; the noise might have been a block's reply in pieces, so
-        // the block before is read again first.
-        EXPECT_EQ(Addresses(rig.run()), (std::vector<int>{28, 42, 56, 70}));
+        // the block before is read again before the download goes on.
+        EXPECT_EQ(Addresses(rig.run()), (std::vector<int>{28, 56, 70}));
         EXPECT_TRUE(rig.window.downloadFinished);
         ExpectImageMatchesUnit(rig, 84);
     }
@@ -407,6 +407,22 @@ TEST(StrayBurst, AReplyInPiecesBehindAForgedFrameHasItsBlockReadAgain) {
     rig.run();
     ASSERT_TRUE(rig.window.downloadFinished);
     ExpectImageMatchesUnit(rig, 84);
+}
+
+// A forged frame taken for block 56 puts the replies one place behind, with no sign of it,
+// until a damaged reply puts them back in step five blocks on. The damaged reply is a stray:
+// the blocks before are read again, the last first, and mended, until three in a row bring the
+// bytes they hold.
+TEST(StrayBurst, ARunOfRepliesOnePlaceBehindIsMendedWhenADamagedReplyEndsIt) {
+    LinkRig rig;
+    FillPattern(rig.unit.memory());
+    SetHead(rig.unit.memory(), false, 0, 20);  // blocks 28 to 224
+    rig.unit.addFaultAt(3, {sim::FaultKind::Forge, 300});
+    rig.unit.addFaultAt(8, {sim::FaultKind::Corrupt});
+    rig.link.DownloadButtClick();
+    rig.run();
+    ASSERT_TRUE(rig.window.downloadFinished);
+    ExpectImageMatchesUnit(rig, 232);
 }
 
 }  // namespace
