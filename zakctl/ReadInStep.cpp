@@ -73,9 +73,9 @@ class ApartReader {
         const std::uint16_t addr = from->front();
         from->pop_front();
         const BlockData data = unit_.ReadBlock(addr);
-        Judge(unit_.TakeLineEvents());
         taken_.push_back(addr);
         Store(addr, data);
+        Judge(unit_.TakeLineEvents());
         ++seen_[data];
         last_ = data;
         lastFrom_ = from;
@@ -83,17 +83,19 @@ class ApartReader {
             progress_(++done_);
     }
 
-    // The blocks taken before this read, judged by what the line showed during it.
+    // The blocks taken up to the one just read, judged by what the line showed while it was
+    // read (a stray may come after its reply too, while the replies to earlier tries are let
+    // pass).
     void Judge(const UnitSession::LineEvents& events) {
         if (events.slips > 0)
             DoubtSince(proven_);
         else if (events.strays > 0)
             StartVerifying();
         else if (events.proofs > 0)
-            proven_ = taken_.size();
+            proven_ = taken_.size() - 1;
     }
 
-    // After a stray: the blocks taken before it are read again, the last first, until three in
+    // After a stray: the blocks taken up to it are read again, the last first, until three in
     // a row bring the bytes taken for them. A reply pushed aside (a forged frame taken in its
     // place, the replies one place behind since) leaves a run of blocks holding others' bytes
     // that ends where the stray came; those are mended on the way.
