@@ -77,7 +77,7 @@ LinkState::Step LinkState::Burst(const std::uint8_t* burst, std::size_t n, TimeP
         base_ = Base::Idle;
         return {Action::ReplyInDoubt, request_, std::move(reply), Transfer::None};
     }
-    if (!held_ && MayBeRepeat(reply, now)) {
+    if (!held_ && MayBeRepeat(reply)) {
         held_ = std::move(reply);
         return {};
     }
@@ -85,20 +85,19 @@ LinkState::Step LinkState::Burst(const std::uint8_t* burst, std::size_t n, TimeP
     return ReplyCame(std::move(reply));
 }
 
-bool LinkState::MayBeRepeat(const Bytes& reply, TimePoint now) const {
+bool LinkState::MayBeRepeat(const Bytes& reply) const {
     // Block replies are judged against the line above; a repeated acknowledgement does no
-    // harm, since each write carries its own address.
-    return request_ == FrameCode::CmdLastKey && now < repeatUntil_ && reply == lastReply_;
+    // harm, since each write carries its own address. A repeat may come however late: the
+    // real answer, queued behind it, then follows it.
+    return request_ == FrameCode::CmdLastKey && reply == lastReply_;
 }
 
 LinkState::Step LinkState::ReplyCame(Bytes reply) {
     base_ = Base::Idle;
     if (request_ == FrameCode::CmdReadBlock)
         lastLineTakenFor_ = addr_;
-    if (request_ == FrameCode::CmdLastKey) {
+    if (request_ == FrameCode::CmdLastKey)
         lastReply_ = reply;
-        repeatUntil_ = sentAt_ + ReplyWait(request_);
-    }
     // A download or upload given again abandons the one this reply would carry on.
     if (restart_ != Transfer::None && request_ != FrameCode::CmdLastKey)
         return {};

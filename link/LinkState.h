@@ -52,8 +52,8 @@
 //     the separator brings exactly those bytes the line is in step and the block is asked
 //     again; its reply now follows the separator's, so it is taken even when equal to the
 //     one in doubt. When the separator brings other bytes, or no block differs, the link
-//     calls Slipped: Resync. A last-key reply equal to the one before within that one's reply
-//     wait is held instead; once the wait is over and the line quiet, it is the answer (the
+//     calls Slipped: Resync. A last-key reply equal to the last-key reply before, however long
+//     ago, is held instead; once the wait is over and the line quiet, it is the answer (the
 //     same key presented again; nothing is stored at an address), and any other burst that
 //     comes first replaces it.
 // (7) A block reply in doubt while a restart is pending is held like a last-key reply, so that
@@ -155,7 +155,7 @@ class LinkState {
     enum class Base { Idle, Opening, Awaiting };
 
     bool ReplyLost(TimePoint now) const;
-    bool MayBeRepeat(const Bytes& reply, TimePoint now) const;
+    bool MayBeRepeat(const Bytes& reply) const;
     TimePoint LostAt() const;
     Step ReplyCame(Bytes reply);
     Step Stall();
@@ -173,9 +173,8 @@ class LinkState {
     // taken for when it was.
     Bytes lastLineReply_;
     std::optional<std::uint16_t> lastLineTakenFor_;
-    // The last reply to a last-key request, and until when a repeat of it may come.
+    // The last reply to a last-key request.
     Bytes lastReply_;
-    TimePoint repeatUntil_{};
     // Slipped: waiting for a quiet line before the block in doubt is asked again.
     bool resync_ = false;
     // A download's last reply taken: waiting out its reply wait; and whether another block
