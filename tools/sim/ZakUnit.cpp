@@ -18,6 +18,7 @@ void ZakUnit::setRandomFaults(const RandomFaults& r, std::uint32_t seed) {
 
 std::vector<LineChunk> ZakUnit::answer(const Request& r) {
     ++requests_;
+    ++repliesSinceForgery_;
     const std::optional<Bytes> bytes = reply(r);
     if (!bytes)
         return {};
@@ -115,7 +116,16 @@ std::optional<Fault> ZakUnit::randomFault() {
         {FaultKind::TwiceDelay, pause, delay},
     };
     const auto pick = std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(rng_);
-    return kinds[pick];
+    const Fault f = kinds[pick];
+    // A forged reply and a lost one after it cancel out: the replies between are one place
+    // behind, then in step again, and nothing on the line shows it. No client sees that
+    // without reading every block twice, so random faults keep the two apart.
+    if (f.kind == FaultKind::Forge)
+        repliesSinceForgery_ = 0;
+    else if ((f.kind == FaultKind::Drop || f.kind == FaultKind::TwiceDrop) &&
+             repliesSinceForgery_ < RepliesBetweenForgeryAndLoss)
+        return std::nullopt;
+    return f;
 }
 
 std::string FaultText(const Fault& f) {

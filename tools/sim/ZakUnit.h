@@ -122,6 +122,9 @@ class ZakUnit {
     std::map<int, Fault> faultsAt_;
     // The second half of a combined fault: it goes to the next reply before any other.
     std::optional<Fault> followUp_;
+    // Random faults draw no lost reply this soon after a forged one (see randomFault).
+    static constexpr int RepliesBetweenForgeryAndLoss = 2000;
+    int repliesSinceForgery_ = RepliesBetweenForgeryAndLoss;
     std::optional<Fault> lastFault_;
     RandomFaults random_;
     std::mt19937 rng_;
