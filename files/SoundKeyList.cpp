@@ -121,8 +121,15 @@ class Checker {
         } else {
             missing("ID");
         }
-        if (!ini_.value(section, "Komentar"))
+        if (const auto comment = ini_.value(section, "Komentar")) {
+            // A key list file keeps no NUL byte (it is written as a blank), so such a comment
+            // would not be what the unit and a backup of it hold.
+            if (comment->find('\0') != std::string::npos)
+                fault(ini_.line(section, "Komentar"),
+                      "the comment of key " + std::to_string(k) + " holds a NUL byte");
+        } else {
             missing("Komentar");
+        }
         for (int p = 1; p <= PocetPater; ++p) {
             const auto v = ini_.value(section, floorName(p));
             if (!v)

@@ -188,6 +188,11 @@ TEST_F(ZakctlTest, WriteAndVerifyRefuseAListThatIsNotSoundBeforeOpeningThePort) 
         {"a UTF-8 letter without a Windows-1250 byte",
          "\xEF\xBB\xBF" + Replaced(two, "Dveře", "Señor"),
          "5: the UTF-8 text has a character that Windows-1250 cannot hold: 'ñ'"},
+        {"a NUL byte in a comment", Replaced(two, "Dveře", std::string("Dve\0e", 5)),
+         "5: the comment of key 1 holds a NUL byte"},
+        {"a NUL byte in a comment of a UTF-8 file",
+         "\xEF\xBB\xBF" + Replaced(two, "Dveře", std::string("Dve\0e", 5)),
+         "5: the comment of key 1 holds a NUL byte"},
     };
     const std::string file = dir.file("bad.ZAK");
     for (const Case& c : cases) {
