@@ -186,7 +186,6 @@ std::optional<Bytes> UnitSession::AwaitReply(FrameCode request, Clock::time_poin
         } else {
             return b;
         }
-        irregular_ = true;
         log_.Line("# not acted upon: " + failure);
     }
 }
@@ -221,7 +220,6 @@ Bytes UnitSession::Exchange(const Bytes& request, const std::string& what) {
         if (++lastTries_ > tries)
             break;
         ++repeated_;
-        irregular_ = true;
         log_.Line("# " + what + ": " + failure + "; asked again (try " +
                   std::to_string(lastTries_) + " of " + std::to_string(tries) + ")");
     }
@@ -243,7 +241,6 @@ UnitSession::Separation UnitSession::ReadsAsKnown(std::uint16_t addr, const Bloc
         ++events_.proofs;
         return Separation::Known;
     }
-    irregular_ = true;
     if (reply)
         ++events_.slips;
     log_.Line("# separator block " + std::to_string(addr) + ": " +
@@ -297,8 +294,12 @@ void UnitSession::Separate() {
 
 bool UnitSession::InStep() {
     const std::optional<std::uint16_t> check = KnownBlockUnlikeTheLast(FirstBlockAddr);
-    if (!check)
-        return !irregular_;
+    if (!check) {
+        // Nothing read differs from the last reply: only a quiet line shows that no reply
+        // is still on its way (a burst meanwhile counts as a stray).
+        WaitForQuietLine();
+        return true;
+    }
     bool quietBefore = false;  // so it never throws: the caller reads again
     return SeparatorInStep(*check, quietBefore);
 }

@@ -32,9 +32,10 @@
 // A separator is a block read before whose known bytes differ from the reply before it on the
 // line (the head's block when it does); with none, a quiet reply wait takes its place. A reply
 // that follows a separator's is thus taken even when it equals the one in doubt, and a repeat
-// or a late reply meets the separator, whose bytes it does not bring. Every burst not taken,
-// and every request asked again, leaves the transfer in doubt (Irregular). A download ends
-// with InStep, a separator read once more, and reads again when the line has slipped.
+// or a late reply meets the separator, whose bytes it does not bring. Every burst not taken is
+// a stray, and the blocks before it are in doubt (LineEvents, ReadInStep). A read ends with
+// InStep, a separator read once more (or a quiet line when none differs), and reads again
+// when the line has slipped.
 // A write's acknowledgement is the same for every block: the read-back proves the writes.
 // Last-key requests are not repeated blindly (the unit forgets the key once reported), see
 // LastKey.
@@ -119,10 +120,6 @@ class UnitSession {
     // Requests asked again so far.
     int RequestsRepeated() const { return repeated_; }
 
-    // Something on the line was not taken as a reply, or a request was asked again, since
-    // ClearIrregular.
-    bool Irregular() const { return irregular_; }
-    void ClearIrregular() { irregular_ = false; }
     // Reads again a block read before (the head's when it can) whose bytes differ from the
     // reply before it on the line; true when it still gives the bytes read then: the line has
     // not slipped. Waits for a quiet line when it does not.
@@ -199,7 +196,6 @@ class UnitSession {
     bool lost_ = false;
     int repeated_ = 0;
     int lastTries_ = 0;
-    bool irregular_ = false;
     LineEvents events_;
     // The last well-formed block reply the line brought, taken or not.
     Bytes lastLineReply_;

@@ -136,5 +136,14 @@ TEST_F(ZakctlTest, ARunOfRepliesOnePlaceBehindIsMendedWhenADamagedReplyEndsIt) {
     }
 }
 
+// A unit without keys is one block, the head: no other block can serve as a separator. A
+// head whose first reply was lost is read all the same.
+TEST_F(ZakctlTest, AUnitOfOneBlockIsReadAfterALostReply) {
+    StartUnit({"-c", "at 1 drop"});
+    const Outcome r = Ctl({"read", "--port", port, "--fast", "-o", dir.file("empty.ZAK")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "read 0 keys")) << r.out;
+}
+
 }  // namespace
 }  // namespace zak::test
