@@ -96,8 +96,10 @@ LinkState::Step LinkState::ReplyCame(Bytes reply) {
     base_ = Base::Idle;
     if (request_ == FrameCode::CmdReadBlock)
         lastLineTakenFor_ = addr_;
-    if (request_ == FrameCode::CmdLastKey)
+    if (request_ == FrameCode::CmdLastKey) {
         lastReply_ = reply;
+        lastReplyAt_ = lastBurstAt_.value_or(sentAt_);
+    }
     // A download or upload given again abandons the one this reply would carry on.
     if (restart_ != Transfer::None && request_ != FrameCode::CmdLastKey)
         return {};
@@ -108,8 +110,14 @@ LinkState::Step LinkState::Stall() {
     if (held_) {
         Bytes reply = std::move(*held_);
         held_.reset();
-        if (request_ != FrameCode::CmdReadBlock)
-            return ReplyCame(std::move(reply));
+        if (request_ != FrameCode::CmdReadBlock) {
+            if (sentAt_ >= lastReplyAt_ + LongestRepeatLag())
+                return ReplyCame(std::move(reply));  // the same key presented again
+            // A repeat of the reply before may still have been on its way: a lost answer
+            // behind it looks the same.
+            base_ = Base::Idle;
+            return {};
+        }
         // Nothing proves it the answer: a repeat followed by a lost reply looks the same.
         base_ = Base::Idle;
         if (restart_ != Transfer::None)
@@ -207,6 +215,10 @@ bool LinkState::DownloadWaiting(TimePoint now) const {
     if (request_ != FrameCode::CmdReadBlock || restart_ != Transfer::None)
         return false;
     return base_ == Base::Opening || (base_ == Base::Awaiting && !ReplyLost(now));
+}
+
+std::chrono::milliseconds LinkState::LongestRepeatLag() const {
+    return 2 * ReplyWait(FrameCode::CmdLastKey);
 }
 
 LinkState::TimePoint LinkState::LostAt() const {

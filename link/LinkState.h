@@ -53,9 +53,10 @@
 //     again; its reply now follows the separator's, so it is taken even when equal to the
 //     one in doubt. When the separator brings other bytes, or no block differs, the link
 //     calls Slipped: Resync. A last-key reply equal to the last-key reply before, however long
-//     ago, is held instead; once the wait is over and the line quiet, it is the answer (the
-//     same key presented again; nothing is stored at an address), and any other burst that
-//     comes first replaces it.
+//     ago, is held instead, and any other burst that comes first replaces it. Once the wait is
+//     over and the line quiet, it is the answer (the same key presented again) when the query
+//     went out LongestRepeatLag after that reply; sooner, a repeat followed by a lost answer
+//     looks the same, and the query stalls rather than report a key not presented.
 // (7) A block reply in doubt while a restart is pending is held like a last-key reply, so that
 //     the restart waits for the line to go quiet.
 // (8) Nothing asked before may still be on its way only after a quiet reply wait. Then the
@@ -157,6 +158,8 @@ class LinkState {
     bool ReplyLost(TimePoint now) const;
     bool MayBeRepeat(const Bytes& reply) const;
     TimePoint LostAt() const;
+    // A reply the line delivers twice comes the second time within this after the first.
+    std::chrono::milliseconds LongestRepeatLag() const;
     Step ReplyCame(Bytes reply);
     Step Stall();
 
@@ -173,8 +176,9 @@ class LinkState {
     // taken for when it was.
     Bytes lastLineReply_;
     std::optional<std::uint16_t> lastLineTakenFor_;
-    // The last reply to a last-key request.
+    // The last reply to a last-key request, and when it came.
     Bytes lastReply_;
+    TimePoint lastReplyAt_{};
     // Slipped: waiting for a quiet line before the block in doubt is asked again.
     bool resync_ = false;
     // A download's last reply taken: waiting out its reply wait; and whether another block

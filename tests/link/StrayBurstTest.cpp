@@ -230,10 +230,15 @@ TEST(StrayBurst, EachFaultOfTheUnitPassesOrStallsButNeverShiftsABlock) {
 
 // The unit sends its key reply twice, the second time after the next query has gone out, at
 // once or long after the first reply: the repeat is held back and the unit's real answer taken
-// instead.
+// instead. When that answer is lost, the repeat alone looks like the same key presented again,
+// and nothing is reported: better no answer than a key not presented.
 TEST(StrayBurst, ARepeatedKeyReplyDoesNotAnswerTheNextQuery) {
-    for (const double later : {0.0, 1.5}) {
-        SCOPED_TRACE(later);
+    const struct {
+        double later;  // the next query, in reply waits after the first reply
+        bool answerLost;
+    } cases[] = {{0.0, false}, {1.5, false}, {0.0, true}, {1.5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.later << (c.answerLost ? ", answer lost" : ""));
         LinkRig rig;
         rig.unit.present(ID2Kod("0A1B2C3D4E5F60").Kod);
         rig.link.btnSendCRClick();
@@ -241,17 +246,43 @@ TEST(StrayBurst, ARepeatedKeyReplyDoesNotAnswerTheNextQuery) {
         ASSERT_EQ(rig.klice.PocetKlicu, 1);
         const Bytes first = LastKeyReply(ID2Kod("0A1B2C3D4E5F60").Kod);
         rig.advance(std::chrono::duration_cast<std::chrono::milliseconds>(
-            later * rig.link.ReplyWait(FrameCode::CmdLastKey)));
+            c.later * rig.link.ReplyWait(FrameCode::CmdLastKey)));
 
+        rig.unit.present(ID2Kod("11223344556677").Kod);
         rig.link.btnSendCRClick();
         const auto second = rig.takeRequest();
         ASSERT_TRUE(second);
         rig.feed(first);  // the repeat
-        for (const sim::LineChunk& chunk : rig.unit.answer(*second))
-            rig.feed(chunk.bytes);
-        EXPECT_EQ(rig.window.messages, std::vector<std::string>{"Nebyl nově přiložen žádný klíč."});
-        EXPECT_EQ(rig.klice.PocetKlicu, 1);
+        const auto answer = rig.unit.answer(*second);
+        if (!c.answerLost) {
+            for (const sim::LineChunk& chunk : answer)
+                rig.feed(chunk.bytes);
+        }
+        rig.advance(rig.link.ReplyWait(FrameCode::CmdLastKey));
+        rig.link.Tick();
+        EXPECT_TRUE(rig.window.messages.empty());
+        EXPECT_EQ(rig.klice.PocetKlicu, c.answerLost ? 1 : 2);
+        EXPECT_EQ(rig.klice.klic(rig.klice.PocetKlicu).ID,
+                  c.answerLost ? "0A1B2C3D4E5F60" : "11223344556677");
     }
+}
+
+// The same key presented again once no repeat can be on the line any more is found again.
+TEST(StrayBurst, TheSameKeyPresentedAgainLaterIsFound) {
+    LinkRig rig;
+    const TKod kod = ID2Kod("0A1B2C3D4E5F60").Kod;
+    rig.unit.present(kod);
+    rig.link.btnSendCRClick();
+    ASSERT_TRUE(rig.answer());
+    rig.advance(3 * rig.link.ReplyWait(FrameCode::CmdLastKey));
+
+    rig.unit.present(kod);
+    rig.link.btnSendCRClick();
+    ASSERT_TRUE(rig.answer());
+    rig.advance(rig.link.ReplyWait(FrameCode::CmdLastKey));
+    rig.link.Tick();
+    EXPECT_EQ(rig.window.messages, std::vector<std::string>{"Klíč nalezen v databázi."});
+    EXPECT_EQ(rig.klice.PocetKlicu, 1);
 }
 
 // Quiet: no burst for QuietTime. Bursts late in the reply wait hold a restart back until the
