@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "CommDevice.h"
-#include "Misc.h"
+#include "CommsLog.h"
 #include "PortName.h"
 #include "ReadThread.h"
 #include "StopSignal.h"

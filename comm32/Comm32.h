@@ -24,7 +24,7 @@
 // port stops are released unwritten. Each received block is owned by its notification and
 // released right after OnReceiveData returns (or unrun, when the sink discards it).
 //
-// The comms log (Misc.h) receives the component's diagnostic lines while a comms log file name
+// The comms log (CommsLog.h) receives the component's diagnostic lines while a comms log file name
 // is set; the window sets none.
 
 #include <chrono>
@@ -97,7 +97,7 @@ class TComm32 {
     const std::string& LockDirectory() const { return lockDirectory_; }
     void SetLockDirectory(const std::string& value) { lockDirectory_ = value; }
 
-    // The comms log file name; setting it also sets the process-wide name (Misc.h).
+    // The comms log file name; setting it also sets the process-wide name (CommsLog.h).
     const std::string& CommsLogFileName() const { return commsLogFileName_; }
     void SetCommsLogFileName(const std::string& value);
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "CommsLog.h"
 #include "ECommsError.h"
-#include "Misc.h"
 
 namespace zak {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "Misc.h"
+#include "CommsLog.h"
 
 namespace zak {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "Misc.h"
+#include "CommsLog.h"
 #include "StopSignal.h"
 
 namespace zak {

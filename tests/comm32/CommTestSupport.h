@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "Misc.h"
+#include "CommsLog.h"
 
 namespace zak::test {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "CommTestSupport.h"
+#include "CommsLog.h"
 #include "LineErrors.h"
-#include "Misc.h"
 #include "PortName.h"
 
 namespace zak {

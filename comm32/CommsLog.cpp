@@ -1,4 +1,4 @@
-#include "Misc.h"
+#include "CommsLog.h"
 
 #include <syslog.h>
 
