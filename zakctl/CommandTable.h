@@ -19,15 +19,15 @@ struct OptionSpec {
     const char* name;       // the long name, without dashes
     char shortName;         // 0 when it has none
     const char* valueName;  // what help calls its value; nullptr for an option that takes none
-    const char* help;       // lines after the first line up under it; nullptr when each command
-                            // that lists it says its own
+    const char* help;       // its help, a line per '\n'; nullptr when each command says its own
 };
 
 // An option as one command takes it.
 struct OptionUse {
     const OptionSpec* option;
-    const char* help = nullptr;       // this command's own words for it; "" keeps it out of the
-                                      // command's help (its usage line shows it)
+    // This command's words for it, in place of the option's own. An option with words from
+    // neither shows only in the command's usage line.
+    const char* help = nullptr;
     const char* valueName = nullptr;  // what this command's help calls its value
 };
 
