@@ -19,9 +19,6 @@ struct Arguments {
     std::optional<std::string> value(const std::string& option) const;
 };
 
-// The commands zakctl knows.
-const std::vector<std::string>& CommandNames();
-
 // Parses the words after the program name. Throws CtlError (usage) for an unknown command or
 // option, an option the command does not take, a missing value, or a wrong number of operands.
 Arguments ParseArguments(const std::vector<std::string>& words);

@@ -1,6 +1,7 @@
 #pragma once
 
-// The commands of zakctl. Each returns its exit status or throws CtlError.
+// The commands of zakctl (CommandTable.cpp names them). Each returns its exit status or
+// throws CtlError.
 
 #include <memory>
 #include <string>

@@ -2,9 +2,9 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
+#include "CommandTable.h"
 #include "Commands.h"
 #include "CtlError.h"
 #include "Help.h"
@@ -15,23 +15,16 @@ namespace zak::ctl {
 
 namespace {
 
-using CommandFunction = int (*)(const Context&);
-
-const std::map<std::string, CommandFunction> Dispatch = {
-    {"ports", RunPorts}, {"info", RunInfo},     {"read", RunRead},
-    {"write", RunWrite}, {"verify", RunVerify}, {"last-key", RunLastKey},
-    {"diff", RunDiff},   {"export", RunExport}, {"import", RunImport},
-};
-
 int run(const std::vector<std::string>& words) {
     const Arguments args = ParseArguments(words);
     if (args.has("version")) {
         std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
+    // None only with no command given: the parser refuses a name the table lacks.
+    const CommandSpec* command = FindCommand(args.command);
     if (args.has("help")) {
-        std::fputs((args.command.empty() ? UsageText() : CommandHelp(args.command)).c_str(),
-                   stdout);
+        std::fputs((command ? CommandHelp(*command) : UsageText()).c_str(), stdout);
         return 0;
     }
     const bool quiet = args.has("quiet");
@@ -41,7 +34,7 @@ int run(const std::vector<std::string>& words) {
     ProgressBar progress(!quiet && ProgressBar::StderrIsTerminal());
     const Context context{args, args.has("json"), quiet, *log, progress};
     try {
-        return Dispatch.at(args.command)(context);
+        return command->run(context);
     } catch (...) {
         progress.Finish();
         throw;
