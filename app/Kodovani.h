@@ -5,8 +5,10 @@
 
 namespace zak {
 
-// The key table keeps its texts as Windows-1250 bytes; the window shows Unicode.
-// These two convert at the window's edge.
+// The key table keeps its texts as Windows-1250 bytes; the window shows Unicode. These
+// convert at the window's edge, so that no byte of the table is lost on the way: a byte the
+// code page does not define is shown as the C1 control character of its number and taken
+// back as that byte.
 
 // Bytes of the table as text for a control.
 QString zCp1250(const std::string& bajty);

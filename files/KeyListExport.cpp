@@ -19,7 +19,7 @@ struct ExportedKey {
 };
 
 std::string toUtf8(const std::string& text, int key, const char* what) {
-    TextConversion c = Cp1250ToUtf8(text);
+    TextConversion c = Cp1250ToUtf8(text, Undefined::Refuse);
     if (!c.ok())
         throw KeyExportError("key " + std::to_string(key) + ": " + what + " " + c.error);
     return std::move(c.text);

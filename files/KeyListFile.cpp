@@ -48,10 +48,10 @@ std::optional<std::string> ZapisSeznam(const KeyTable& t, IniFile& ini) {
         if (!ini.hasByteOrderMark())
             continue;
         // Checked whole before anything is written, so that a refusal changes nothing.
-        TextConversion id = Cp1250ToUtf8(x.id);
+        TextConversion id = Cp1250ToUtf8(x.id, Undefined::Refuse);
         if (!id.ok())
             return "key " + std::to_string(k) + ": ID " + id.error;
-        TextConversion komentar = Cp1250ToUtf8(x.komentar);
+        TextConversion komentar = Cp1250ToUtf8(x.komentar, Undefined::Refuse);
         if (!komentar.ok())
             return "key " + std::to_string(k) + ": comment " + komentar.error;
         x = {std::move(id.text), std::move(komentar.text)};
@@ -80,7 +80,7 @@ std::optional<KeyListError> TextOfKeyListFile(std::string& bytes) {
     if (std::string_view(bytes).substr(0, Bom.size()) != Bom)
         return std::nullopt;
     const std::string_view text = std::string_view(bytes).substr(Bom.size());
-    TextConversion whole = Utf8ToCp1250(text);
+    TextConversion whole = Utf8ToCp1250(text, Undefined::Refuse);
     if (whole.ok()) {
         bytes = std::move(whole.text);
         return std::nullopt;
@@ -91,7 +91,7 @@ std::optional<KeyListError> TextOfKeyListFile(std::string& bytes) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
-        const TextConversion c = Utf8ToCp1250(text.substr(pos, end - pos));
+        const TextConversion c = Utf8ToCp1250(text.substr(pos, end - pos), Undefined::Refuse);
         if (!c.ok())
             return KeyListError{line, "the UTF-8 text " + c.error};
         pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);

@@ -241,7 +241,8 @@ class RowChecker {
             return;
         }
         // A Windows-1250 text is taken as it stands, but only with bytes the code page defines.
-        TextConversion c = utf8_ ? Utf8ToCp1250(field) : Cp1250ToUtf8(field);
+        TextConversion c =
+            utf8_ ? Utf8ToCp1250(field, Undefined::Refuse) : Cp1250ToUtf8(field, Undefined::Refuse);
         if (!utf8_ && c.ok())
             c.text = std::string(field);
         if (!c.ok()) {

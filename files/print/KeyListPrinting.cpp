@@ -4,8 +4,8 @@
 #include <QLocale>
 #include <QPainter>
 
+#include "Cp1250.h"
 #include "KeyListing.h"
-#include "Kodovani.h"
 #include "PagedTextOutput.h"
 #include "QtPrintSurface.h"
 
@@ -29,7 +29,9 @@ QString TiskniSeznamKlicu(QPrinter* printer, const KeyTable& t, const QString& d
         return chybaTisku(printer);
     QtPrintSurface surface(painter, *printer);
     PagedTextOutput out(surface);
-    VypisSeznamKlicu(t, doCp1250(datum), out);
+    const std::string datumCp1250 =
+        Utf8ToCp1250(datum.toStdString(), Undefined::KeepEveryByte).text;
+    VypisSeznamKlicu(t, datumCp1250, out);
     if (!painter.end())
         return chybaTisku(printer);
     return {};

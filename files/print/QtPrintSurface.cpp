@@ -3,9 +3,18 @@
 #include <QFont>
 #include <QString>
 
-#include "Kodovani.h"
+#include "Cp1250.h"
 
 namespace zak {
+
+namespace {
+
+// The printed texts are the key table's, Windows-1250 bytes.
+QString printed(const std::string& cp1250) {
+    return QString::fromStdString(Cp1250ToUtf8(cp1250, Undefined::KeepEveryByte).text);
+}
+
+}  // namespace
 
 QtPrintSurface::QtPrintSurface(QPainter& painter, QPagedPaintDevice& device)
     : painter_(painter), device_(device), metrics_(painter.fontMetrics()) {}
@@ -29,7 +38,7 @@ void QtPrintSurface::setFont(const std::string& name, int points) {
 }
 
 int QtPrintSurface::textWidth(const std::string& text) const {
-    return metrics_.horizontalAdvance(zCp1250(text));
+    return metrics_.horizontalAdvance(printed(text));
 }
 
 int QtPrintSurface::textHeight(const std::string&) const {
@@ -45,7 +54,7 @@ void QtPrintSurface::drawText(int x, int y, const std::string& text) {
         device_.newPage();
         pageBreakPending_ = false;
     }
-    painter_.drawText(x, y + metrics_.ascent(), zCp1250(text));
+    painter_.drawText(x, y + metrics_.ascent(), printed(text));
 }
 
 void QtPrintSurface::newPage() {

@@ -33,6 +33,9 @@ void ModelsTest::cp1250RoundTrip_data() {
                                 << QString::fromUtf8(
                                        "a\x1A"
                                        "b");
+    // Bytes the code page does not define survive as the C1 controls of their numbers.
+    QTest::newRow("undefined") << QByteArray("\x81\x83\x88\x90\x98")
+                               << QString::fromUtf8("\u0081\u0083\u0088\u0090\u0098");
 }
 
 void ModelsTest::cp1250RoundTrip() {
@@ -45,6 +48,9 @@ void ModelsTest::cp1250RoundTrip() {
 
 void ModelsTest::unmappableCharactersBecomeQuestionMarks() {
     QCOMPARE(doCp1250(QString::fromUtf8("ä→€日😀x")), std::string("\xE4?\x80??x"));
+    // A '?' typed is no character refused.
+    QVERIFY(fitsCp1250(QString::fromUtf8("Kancelář? \u0081")));
+    QVERIFY(!fitsCp1250(QString::fromUtf8("Kancelář?→")));
 }
 
 void ModelsTest::mapModelShowsWrittenCellsOnly() {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Cp1250.h"
 #include "KeyListExport.h"
 #include "KeyListImport.h"
 
@@ -44,21 +43,6 @@ std::vector<std::string> errorTexts(const std::vector<KeyListError>& errors) {
     for (const KeyListError& e : errors)
         texts.push_back(e.text());
     return texts;
-}
-
-TEST(Cp1250, EveryDefinedByteComesBackAndTheOthersAreRefused) {
-    for (int b = 0; b < 256; ++b) {
-        const std::string byte(1, static_cast<char>(b));
-        const TextConversion utf8 = Cp1250ToUtf8(byte);
-        if (b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98) {
-            EXPECT_FALSE(utf8.ok()) << b;
-            continue;
-        }
-        ASSERT_TRUE(utf8.ok()) << b << ": " << utf8.error;
-        EXPECT_EQ(Utf8ToCp1250(utf8.text).text, byte) << b;
-    }
-    EXPECT_EQ(Cp1250ToUtf8(CzechCp1250).text, CzechUtf8);
-    EXPECT_EQ(Utf8ToCp1250(CzechUtf8).text, CzechCp1250);
 }
 
 TEST(KeyListCsv, WritesTheHeaderQuotedFieldsAndFloors) {

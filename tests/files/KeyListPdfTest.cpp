@@ -9,8 +9,8 @@
 #include <regex>
 #include <string>
 
+#include "Cp1250.h"
 #include "KeyListPrinting.h"
-#include "Kodovani.h"
 #include "TempFolder.h"
 
 namespace zak {
@@ -49,7 +49,7 @@ TEST(KeyListPdf, PrintsTheListingAsText) {
     const auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = 2;
     t->klic(1).ID = "0A1B2C3D4E5F60";
-    t->klic(1).Komentar = doCp1250(QString::fromUtf8("Kancelář flotila"));
+    t->klic(1).Komentar = Utf8ToCp1250("Kancelář flotila", Undefined::Refuse).text;
     t->klic(1).Patra[2] = t->klic(1).Patra[23] = 1;
 
     const std::string text = printed(*t, folder.file("seznam.pdf"));
