@@ -317,8 +317,9 @@ TEST_F(ZakctlTest, LastKeyOnAFullDiskStillGivesThePresentedId) {
         EXPECT_EQ(r.status, 5) << r.err;
         EXPECT_EQ(r.out, "99887766554433\n");
         EXPECT_TRUE(Contains(r.err, "add it to " + list + " by hand")) << r.err;
-        if (!tmpfs)
+        if (!tmpfs) {
             EXPECT_EQ(readBytes(list), before) << "a failed save leaves the list as it was";
+        }
     }
 }
 
