@@ -111,10 +111,12 @@ LinkState::Step LinkState::Stall() {
         Bytes reply = std::move(*held_);
         held_.reset();
         if (request_ != FrameCode::CmdReadBlock) {
-            if (sentAt_ >= lastReplyAt_ + LongestRepeatLag())
-                return ReplyCame(std::move(reply));  // the same key presented again
-            // A repeat of the reply before may still have been on its way: a lost answer
-            // behind it looks the same.
+            // The same key presented again, or no new key again. A key is taken only once no
+            // repeat of the reply before can still be on its way, since a lost answer behind
+            // such a repeat looks the same; a repeated "no new key" costs no key.
+            const bool key = reply[0] == static_cast<std::uint8_t>(FrameCode::RplLastKey);
+            if (!key || sentAt_ >= lastReplyAt_ + LongestRepeatLag())
+                return ReplyCame(std::move(reply));
             base_ = Base::Idle;
             return {};
         }

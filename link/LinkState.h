@@ -54,9 +54,10 @@
 //     one in doubt. When the separator brings other bytes, or no block differs, the link
 //     calls Slipped: Resync. A last-key reply equal to the last-key reply before, however long
 //     ago, is held instead, and any other burst that comes first replaces it. Once the wait is
-//     over and the line quiet, it is the answer (the same key presented again) when the query
-//     went out LongestRepeatLag after that reply; sooner, a repeat followed by a lost answer
-//     looks the same, and the query stalls rather than report a key not presented.
+//     over and the line quiet, it is the answer: no new key again, or the same key presented
+//     again when the query went out LongestRepeatLag after that reply. A key sooner than that
+//     may be a repeat with the answer behind it lost: the query stalls rather than report a
+//     key not presented.
 // (7) A block reply in doubt while a restart is pending is held like a last-key reply, so that
 //     the restart waits for the line to go quiet.
 // (8) Nothing asked before may still be on its way only after a quiet reply wait. Then the
