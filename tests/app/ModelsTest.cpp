@@ -58,7 +58,7 @@ void ModelsTest::mapModelShowsWrittenCellsOnly() {
     KeyTable t;
     t.UkladatKomentare = true;
     Keys2Mem(t, pamet);
-    model.obnovZmeny();
+    model.publishChanges();
     QCOMPARE(zmeny.count(), 1);
     QCOMPARE(zmeny.at(0).at(0).toModelIndex().row(), 1);  // 0x1C..0x1F lie in row 0x0010
 
@@ -79,7 +79,7 @@ void ModelsTest::mapModelShowsWrittenCellsOnly() {
     pamet.zapis(0x7FFF, 0xE8);
     QCOMPARE(model.index(2047, 15).data().toString(), QString::fromUtf8("E8 č"));
     pamet.vyprazdniMapu();
-    model.obnovZmeny();
+    model.publishChanges();
     QCOMPARE(model.index(1, 12).data().toString(), QString());
 }
 
@@ -106,11 +106,11 @@ void ModelsTest::keyGridShowsRowsPutIntoIt() {
     t.klic(1).ID = "12AB0000000000";
     t.klic(1).Komentar = "\x8Akola";
     QCOMPARE(model.index(0, 1).data().toString(), QString());  // not put into the grid yet
-    model.zobrazRadky(1, 1);
+    model.showRows(1, 1);
     QCOMPARE(model.index(0, 0).data().toString(), QString("1."));
     QCOMPARE(model.index(0, 1).data().toString(), QString("12AB0000000000"));
     QCOMPARE(model.index(0, 2).data().toString(), QString::fromUtf8("Škola"));
-    model.vyprazdniRadek(1);
+    model.hideRow(1);
     QCOMPARE(model.index(0, 0).data().toString(), QString());
     QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
 }
