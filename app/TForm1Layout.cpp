@@ -35,9 +35,9 @@ namespace zak {
 namespace {
 
 // The window's client area below the menu at the start.
-const QSize kPlocha(556, 570);
+const QSize kClientArea(556, 570);
 
-QLabel* popisek(QWidget* rodic, const char* text, int x, int y) {
+QLabel* label(QWidget* rodic, const char* text, int x, int y) {
     auto* l = new QLabel(QString::fromUtf8(text), rodic);
     l->move(x, y);
     l->adjustSize();
@@ -46,7 +46,7 @@ QLabel* popisek(QWidget* rodic, const char* text, int x, int y) {
 
 // The width an edit gives its text: its contents less the text margins and the two
 // pixels the edit keeps on each side.
-int sirkaTextu(QLineEdit* e) {
+int textWidth(QLineEdit* e) {
     QStyleOptionFrame volby;
     volby.initFrom(e);
     volby.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &volby, e);
@@ -55,14 +55,14 @@ int sirkaTextu(QLineEdit* e) {
     return obsah.width() - okraje.left() - okraje.right() - 2 * 2;
 }
 
-enum class Pismena { JakZadana, Velka };
+enum class Letters { AsTyped, Upper };
 
-QLineEdit* pole(QWidget* rodic, const QString& jmeno, QRect kde,
-                Pismena pismena = Pismena::JakZadana) {
+QLineEdit* lineEdit(QWidget* rodic, const QString& jmeno, QRect kde,
+                    Letters letters = Letters::AsTyped) {
     auto* e = new QLineEdit(rodic);
     e->setObjectName(jmeno);
     e->setGeometry(kde);
-    if (pismena == Pismena::Velka) {
+    if (letters == Letters::Upper) {
         // Letters a to z the operator types are shown in upper case, every other
         // character as typed; text the window puts in the field is shown as the key holds it.
         QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
@@ -125,8 +125,8 @@ void TForm1::buildControls() {
 
     // The status line shows hints about a refused edit.
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    resize(kPlocha.width(),
-           kPlocha.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    resize(kClientArea.width(), kClientArea.height() + menuBar()->sizeHint().height() +
+                                    statusBar()->sizeHint().height());
     move(261, 101);
 }
 
@@ -177,16 +177,16 @@ void TForm1::buildKeysPage() {
     // The operator starts in the key grid, the first control of the page.
     TabulkaKlicu->setFocus(Qt::OtherFocusReason);
 
-    LabelPocet = popisek(s, "Počet klíčů:", 366, 9);
+    LabelPocet = label(s, "Počet klíčů:", 366, 9);
     LabelPocet->setObjectName(QStringLiteral("LabelPocet"));
-    EditPocetKlicu = pole(s, QStringLiteral("EditPocetKlicu"), {494, 5, 33, 21});
+    EditPocetKlicu = lineEdit(s, QStringLiteral("EditPocetKlicu"), {494, 5, 33, 21});
     EditPocetKlicu->setToolTip(QString::fromUtf8("Použijte k zadání limitu pro načítání"));
-    Label3 = popisek(s, "Aktuální klíč:", 368, 36);
+    Label3 = label(s, "Aktuální klíč:", 368, 36);
     Label3->setObjectName(QStringLiteral("Label3"));
-    EditAktKlic = pole(s, QStringLiteral("EditAktKlic"), {494, 32, 33, 21});
+    EditAktKlic = lineEdit(s, QStringLiteral("EditAktKlic"), {494, 32, 33, 21});
     EditAktKlic->setReadOnly(true);
-    EditAktID = pole(s, QStringLiteral("EditAktID"), {364, 52, 163, 21}, Pismena::Velka);
-    EditAktKomentar = pole(s, QStringLiteral("EditAktKomentar"), {364, 72, 163, 21});
+    EditAktID = lineEdit(s, QStringLiteral("EditAktID"), {364, 52, 163, 21}, Letters::Upper);
+    EditAktKomentar = lineEdit(s, QStringLiteral("EditAktKomentar"), {364, 72, 163, 21});
     // The key keeps its texts in Windows-1250: a character it has no byte for is not taken,
     // and the status line names it.
     for (QLineEdit* e : {EditAktID, EditAktKomentar})
@@ -218,14 +218,14 @@ void TForm1::buildKeysPage() {
     CheckUkladatKomentare->setObjectName(QStringLiteral("CheckUkladatKomentare"));
     CheckUkladatKomentare->setGeometry(368, 288, 161, 17);
 
-    Label4 = popisek(s, "Max.délka komentáře:", 366, 313);
+    Label4 = label(s, "Max.délka komentáře:", 366, 313);
     Label4->setObjectName(QStringLiteral("Label4"));
     EditDelkaKomentare =
-        pole(s, QStringLiteral("EditDelkaKomentare"), {494, 309, 33, 21}, Pismena::Velka);
+        lineEdit(s, QStringLiteral("EditDelkaKomentare"), {494, 309, 33, 21}, Letters::Upper);
     EditDelkaKomentare->setToolTip(QString::fromUtf8("Max. délka komentáře 1 až 50 znaků"));
-    Label5 = popisek(s, "(Max.počet klíčů s touto délkou", 366, 337);
+    Label5 = label(s, "(Max.počet klíčů s touto délkou", 366, 337);
     Label5->setObjectName(QStringLiteral("Label5"));
-    LimitKlicu = popisek(s, "komentáře je xxxx)", 430, 353);
+    LimitKlicu = label(s, "komentáře je xxxx)", 430, 353);
     LimitKlicu->setObjectName(QStringLiteral("LimitKlicu"));
 
     // The key panel beside the grid keeps to the right edge as the grid grows.
@@ -234,7 +234,7 @@ void TForm1::buildKeysPage() {
             Anchors.push_back(Kotva::followRightEdge(w));
     // The small number fields hold "#2000" whole.
     const QFont cisla = fontFittingWidth(EditAktKlic->font(), narrowFontFamilies(),
-                                         QStringLiteral("#2000"), sirkaTextu(EditAktKlic));
+                                         QStringLiteral("#2000"), textWidth(EditAktKlic));
     for (QLineEdit* e : {EditPocetKlicu, EditAktKlic, EditDelkaKomentare})
         e->setFont(cisla);
 
@@ -297,7 +297,7 @@ void TForm1::buildSettingsPage() {
     Nastaveni = new QWidget;
     Nastaveni->setObjectName(QStringLiteral("Nastaveni"));
     Zalozky->addTab(Nastaveni, QString::fromUtf8("Nastavení"));
-    Label1 = popisek(Nastaveni, "Komunikační port:", 8, 16);
+    Label1 = label(Nastaveni, "Komunikační port:", 8, 16);
     Label1->setObjectName(QStringLiteral("Label1"));
     ComboPort = new QComboBox(Nastaveni);
     ComboPort->setObjectName(QStringLiteral("ComboPort"));
