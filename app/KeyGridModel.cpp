@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QPalette>
 
+#include "KeyConversion.h"
 #include "Kodovani.h"
 
 namespace zak {
 
-KeyGridModel::KeyGridModel(const KeyTable& tabulka, QObject* parent)
-    : QAbstractTableModel(parent), Tabulka(tabulka), Zobrazen(MaxKlicu, false) {}
+KeyGridModel::KeyGridModel(KeyTable& tabulka, QObject* parent)
+    : QAbstractTableModel(parent), Tabulka(tabulka), Shown(MaxKlicu, false) {}
 
 int KeyGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : MaxKlicu;
@@ -24,7 +25,7 @@ QVariant KeyGridModel::data(const QModelIndex& index, int role) const {
     const int n = index.row() + 1;
     if (role == Qt::BackgroundRole && index.column() == 0)
         return QApplication::palette().button();  // the fixed column
-    if (role != Qt::DisplayRole || !zobrazen(n))
+    if (role != Qt::DisplayRole || !isShown(n))
         return {};
     const TKlic& k = Tabulka.klic(n);
     switch (index.column()) {
@@ -53,30 +54,121 @@ Qt::ItemFlags KeyGridModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void KeyGridModel::zobrazRadky(int prvni, int posledni) {
-    prvni = std::max(prvni, 1);
-    posledni = std::min(posledni, MaxKlicu);
-    if (prvni > posledni)
+void KeyGridModel::showRows(int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, MaxKlicu);
+    if (first > last)
         return;
-    for (int n = prvni; n <= posledni; ++n)
-        Zobrazen[static_cast<std::size_t>(n - 1)] = true;
-    emit dataChanged(index(prvni - 1, 0), index(posledni - 1, 2), {Qt::DisplayRole});
+    for (int n = first; n <= last; ++n)
+        Shown[static_cast<std::size_t>(n - 1)] = true;
+    emit dataChanged(index(first - 1, 0), index(last - 1, 2), {Qt::DisplayRole});
 }
 
-void KeyGridModel::vyprazdniRadek(int n) {
+void KeyGridModel::hideRow(int n) {
     if (n < 1 || n > MaxKlicu)
         return;
-    Zobrazen[static_cast<std::size_t>(n - 1)] = false;
+    Shown[static_cast<std::size_t>(n - 1)] = false;
     emit dataChanged(index(n - 1, 0), index(n - 1, 2), {Qt::DisplayRole});
 }
 
-void KeyGridModel::vyprazdniVse() {
-    std::fill(Zobrazen.begin(), Zobrazen.end(), false);
+void KeyGridModel::hideAllRows() {
+    std::fill(Shown.begin(), Shown.end(), false);
     emit dataChanged(index(0, 0), index(MaxKlicu - 1, 2), {Qt::DisplayRole});
 }
 
-bool KeyGridModel::zobrazen(int n) const {
-    return n >= 1 && n <= MaxKlicu && Zobrazen[static_cast<std::size_t>(n - 1)];
+bool KeyGridModel::isShown(int n) const {
+    return n >= 1 && n <= MaxKlicu && Shown[static_cast<std::size_t>(n - 1)];
+}
+
+void KeyGridModel::setId(int n, const std::string& text) {
+    NastavID(Tabulka, n, text);
+    showRows(n, n);
+    emit keysEdited();
+}
+
+void KeyGridModel::setComment(int n, const std::string& text) {
+    NastavKomentar(Tabulka, n, text);
+    showRows(n, n);
+    emit keysEdited();
+}
+
+bool KeyGridModel::setFloor(int n, int floor, bool allowed) {
+    if (!NastavPatro(Tabulka, n, floor, allowed))
+        return false;
+    // The box shows the floor already; the image takes it at once, so that an upload
+    // sends the floors the panel shows.
+    emit keysEdited();
+    return true;
+}
+
+bool KeyGridModel::invertFloors(int n) {
+    if (!InvertujPatra(Tabulka, n))
+        return false;
+    emit currentKeyChanged(n);
+    emit keysEdited();
+    return true;
+}
+
+int KeyGridModel::addKey() {
+    const int n = PridejKlic(Tabulka);
+    if (n == 0)
+        return 0;
+    Tabulka.AktKlic = static_cast<std::uint16_t>(n);
+    emit keyAdded(n);
+    showRows(n, n);
+    emit currentKeyChanged(n);
+    emit keysEdited();
+    return n;
+}
+
+bool KeyGridModel::deleteKey(int n) {
+    const int last = Tabulka.PocetKlicu;
+    if (!SmazKlic(Tabulka, n))
+        return false;
+    showRows(n, last - 1);
+    hideRow(last);
+    emit currentKeyChanged(n);
+    emit keysRemoved();
+    emit keysEdited();
+    return true;
+}
+
+ZmenaNastaveni KeyGridModel::setCommentLength(const std::string& text) {
+    const ZmenaNastaveni z = NastavDelkuKomentare(Tabulka, text);
+    if (!z.prijata)
+        emit changeRefused(z);
+    emit currentKeyChanged(Tabulka.AktKlic);
+    emit keysEdited();
+    return z;
+}
+
+ZmenaNastaveni KeyGridModel::setStoreComments(bool store) {
+    const ZmenaNastaveni z = NastavUkladatKomentare(Tabulka, store);
+    if (!z.prijata)
+        emit changeRefused(z);
+    // Taken or not, the image is written afresh, as after every settings change.
+    emit keysEdited();
+    return z;
+}
+
+void KeyGridModel::setLoadLimit(const std::string& text) {
+    // Only a download reads the limit: neither the grid nor the image changes.
+    NastavLimitNacitani(Tabulka, text);
+}
+
+void KeyGridModel::clearAll() {
+    Tabulka.vymazVse();
+    hideAllRows();
+}
+
+void KeyGridModel::showLoadedKeys(int count) {
+    showRows(1, count);
+    emit keysEdited();
+}
+
+void KeyGridModel::readFromImage(const MemoryImage& image) {
+    Mem2Keys(image, Tabulka);
+    showRows(1, PocetVPameti(Tabulka));
 }
 
 }  // namespace zak

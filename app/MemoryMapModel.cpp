@@ -1,5 +1,6 @@
 #include "MemoryMapModel.h"
 
+#include "KeyConversion.h"
 #include "Kodovani.h"
 
 namespace zak {
@@ -20,7 +21,7 @@ int MemoryMapModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kSloupcu;
 }
 
-QString MemoryMapModel::textBunky(std::uint8_t b) {
+QString MemoryMapModel::cellText(std::uint8_t b) {
     QString text = QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
     // A zero byte ends the text after the blank.
     if (b != 0)
@@ -34,7 +35,7 @@ QVariant MemoryMapModel::data(const QModelIndex& index, int role) const {
     const int adresa = index.row() * kSloupcu + index.column();
     if (!Pamet.zobrazeno(adresa))
         return {};
-    return textBunky(Pamet[adresa]);
+    return cellText(Pamet[adresa]);
 }
 
 QVariant MemoryMapModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -49,7 +50,22 @@ Qt::ItemFlags MemoryMapModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void MemoryMapModel::obnovZmeny() {
+void MemoryMapModel::writeKeys(const KeyTable& keys) {
+    Keys2Mem(keys, Pamet);
+    publishChanges();
+}
+
+void MemoryMapModel::clearMap() {
+    Pamet.vyprazdniMapu();
+    publishChanges();
+}
+
+void MemoryMapModel::zeroImage() {
+    Pamet.vynuluj();
+    publishChanges();
+}
+
+void MemoryMapModel::publishChanges() {
     const auto zmeny = Pamet.vezmiZmeny();
     if (zmeny.prazdny())
         return;

@@ -9,15 +9,14 @@
 #include "Comm32.h"
 #include "KeyEditor.h"
 #include "KeyTable.h"
+#include "LinkWindowAdapter.h"
 #include "MemoryImage.h"
 #include "QtNotificationSink.h"
-#include "SpojeniOkna.h"
 #include "ZakLink.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -43,7 +42,7 @@ class TForm1 : public QMainWindow {
     ~TForm1() override;
 
     // Replaces the message boxes (tests answer questions through this).
-    void nastavDialogy(std::unique_ptr<Dialogy> dialogy);
+    void setDialogs(std::unique_ptr<Dialogy> dialogs);
 
     // Program-wide state.
     KeyTable Klice;
@@ -74,11 +73,13 @@ class TForm1 : public QMainWindow {
     QtNotificationSink Sink{this};
     TComm32 Comm321{Sink};
     // The device link: frames, the traffic log and the transfers, over the state above.
-    SpojeniOkna Spojeni{*this};
-    ZakLink Link{Klice, Pamet, Spojeni, Spojeni, Spojeni};
+    LinkWindowAdapter LinkAdapter{*this};
+    ZakLink Link{Klice, Pamet, LinkAdapter, LinkAdapter, LinkAdapter};
 
-    KeyGridModel* modelKlicu() const { return ModelKlicu; }
-    MemoryMapModel* modelMapy() const { return ModelMapy; }
+    // Every edit of the key table and of the image goes through these models; the grid, the
+    // map and the key panel refresh from their signals.
+    KeyGridModel* keyGridModel() const { return KeyModel; }
+    MemoryMapModel* memoryMapModel() const { return MapModel; }
 
     // Operations of the window over the program-wide state.
     void ObnovPatra(int n);
@@ -87,7 +88,7 @@ class TForm1 : public QMainWindow {
     void Mem2Keys();
     void ResetAll();
     // Selects row n of the key grid and shows key n in the panel.
-    void VyberKlic(int n);
+    void selectKey(int n);
 
   public slots:
     // Commands.
@@ -142,7 +143,7 @@ class TForm1 : public QMainWindow {
     void Comm321ReceiveData(const std::uint8_t* Buffer, std::uint16_t BufferLength);
 
   protected:
-    friend class SpojeniOkna;
+    friend class LinkWindowAdapter;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -151,36 +152,42 @@ class TForm1 : public QMainWindow {
   private:
     void FormCreate();
     void FormClose();
-    void vytvorOvladace();
-    void vytvorNastroje(QWidget* plocha);
-    void vytvorNabidku();
-    void vytvorStrankuKlice();
-    void vytvorStrankuMapa();
-    void vytvorStrankuKomunikace();
-    void vytvorStrankuNastaveni();
-    // Asks for a key list file with a new open or save dialog; empty when cancelled.
-    QString vyberSoubor(bool ulozit);
 
-    // Runs a handler; an error escaping it is shown in a message box and the window goes on.
-    void spust(const std::function<void()>& obsluha);
-    // Wraps a command: a text typed in the focused field lands first in the key it was
-    // typed for, then the command runs under spust().
-    std::function<void()> prikaz(void (TForm1::*obsluha)());
-    void dokonciRozepsane();
-    void ukazLimitNacitani();
-    void ukazPocetKlicu();  // EditPocetKlicu as "%3d ", as the map initialisation shows it
-    void oznamOdmitnuti(const ZmenaNastaveni& z);
-    void zmenPatro(int patro);
+    // Layout (TForm1Layout.cpp).
+    void buildControls();
+    void buildKeysPage();
+    void buildMapPage();
+    void buildTrafficPage();
+    void buildSettingsPage();
     // Keeps the window and its frame on the available area of its screen.
     void keepOnScreen();
 
-    KeyGridModel* ModelKlicu;
-    MemoryMapModel* ModelMapy;
-    std::unique_ptr<Dialogy> Dotazy;
-    std::vector<Kotva*> Kotvy;  // stretched controls
-    QWidget* ClientArea;        // the window's controls below the menu, scrolled on a small screen
-    QSize FullMinimum;          // the window's least size that shows the whole key panel
-    bool Ukazano = false;
+    // The menus and the tool buttons, from one table of commands (TForm1Commands.cpp).
+    void buildCommands(QWidget* toolArea);
+
+    // Routing (TForm1Routing.cpp).
+    void connectControls();
+    void connectModels();
+    void connectPort();
+    // Runs a handler; an error escaping it is shown in a message box and the window goes on.
+    void runGuarded(const std::function<void()>& handler);
+    // Wraps a command: a text typed in the focused field lands first in the key it was
+    // typed for, then the command runs under runGuarded().
+    std::function<void()> command(void (TForm1::*handler)());
+    void commitTypedText();
+
+    void showLoadLimit();
+    void showKeyCount();  // EditPocetKlicu as "%3d ", as the map initialisation shows it
+    void reportRefusal(const ZmenaNastaveni& z);
+    void changeFloor(int floor);
+
+    KeyGridModel* KeyModel;
+    MemoryMapModel* MapModel;
+    std::unique_ptr<Dialogy> Dialogs;
+    std::vector<Kotva*> Anchors;  // stretched controls
+    QWidget* ClientArea;  // the window's controls below the menu, scrolled on a small screen
+    QSize FullMinimum;    // the window's least size that shows the whole key panel
+    bool Shown = false;
     bool FrameKnown = false;  // the window manager has told the frame's size
 };
 

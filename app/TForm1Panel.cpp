@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QTableView>
 
-#include "KeyConversion.h"
 #include "KeyGridModel.h"
 #include "Kodovani.h"
 #include "MemoryMapModel.h"
@@ -15,7 +14,7 @@ namespace zak {
 void TForm1::ObnovPatra(int n) {
     if (n == 0)
         n = TabulkaKlicu->currentIndex().isValid() ? TabulkaKlicu->currentIndex().row() + 1 : 0;
-    ukazLimitNacitani();
+    showLoadLimit();
     LimitKlicu->setText(QStringLiteral("komentare je %1)").arg(Kapacita(Klice.DelkaKomentare)));
     LimitKlicu->adjustSize();
     EditPocetKlicu->setText(QString::number(Klice.PocetKlicu));
@@ -34,7 +33,7 @@ void TForm1::ObnovPatra(int n) {
         Patro[static_cast<std::size_t>(p)]->setChecked(k.Patra[static_cast<std::size_t>(p)] == 1);
 }
 
-void TForm1::ukazLimitNacitani() {
+void TForm1::showLoadLimit() {
     LabelPocet->setText(
         Klice.LimitNacitani == VychoziLimitNacitani
             ? QString::fromUtf8("Počet klíčů:")
@@ -42,20 +41,19 @@ void TForm1::ukazLimitNacitani() {
     LabelPocet->adjustSize();
 }
 
-void TForm1::ukazPocetKlicu() {
+void TForm1::showKeyCount() {
     EditPocetKlicu->setText(QString::asprintf("%3d ", Klice.PocetKlicu));
 }
 
-void TForm1::VyberKlic(int n) {
-    TabulkaKlicu->setCurrentIndex(modelKlicu()->index(n - 1, 0));
+void TForm1::selectKey(int n) {
+    TabulkaKlicu->setCurrentIndex(KeyModel->index(n - 1, 0));
     ObnovPatra(n);
 }
 
 void TForm1::InicializujMapu() {
     // The headings of the map and of the key grid are fixed texts of their models.
-    Pamet.vyprazdniMapu();
-    modelMapy()->obnovZmeny();
-    ukazPocetKlicu();
+    MapModel->clearMap();
+    showKeyCount();
 }
 
 void TForm1::Keys2Mem() {
@@ -63,23 +61,20 @@ void TForm1::Keys2Mem() {
     // next edit write the image.
     if (Link.DownloadHoldsImage())
         return;
-    zak::Keys2Mem(Klice, Pamet);
-    modelMapy()->obnovZmeny();
+    MapModel->writeKeys(Klice);
 }
 
 void TForm1::Mem2Keys() {
-    ukazPocetKlicu();
-    zak::Mem2Keys(Pamet, Klice);
-    modelKlicu()->zobrazRadky(1, PocetVPameti(Klice));
-    VyberKlic(1);
+    showKeyCount();
+    KeyModel->readFromImage(Pamet);
+    selectKey(1);
 }
 
 void TForm1::ResetAll() {
-    Klice.vymazVse();
-    modelKlicu()->vyprazdniVse();
+    KeyModel->clearAll();
     Link.ClearStopRequest();
-    Pamet.vynuluj();
-    VyberKlic(1);
+    MapModel->zeroImage();
+    selectKey(1);
     TabulkaKlicu->scrollToTop();
     InicializujMapu();
 }

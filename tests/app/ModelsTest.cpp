@@ -17,6 +17,7 @@ class ModelsTest : public QObject {
     void mapModelShowsWrittenCellsOnly();
     void mapHeadings();
     void keyGridShowsRowsPutIntoIt();
+    void keyEditsSignalInTheWindowsOrder();
 };
 
 void ModelsTest::cp1250RoundTrip_data() {
@@ -64,7 +65,7 @@ void ModelsTest::mapModelShowsWrittenCellsOnly() {
     KeyTable t;
     t.UkladatKomentare = true;
     Keys2Mem(t, pamet);
-    model.obnovZmeny();
+    model.publishChanges();
     QCOMPARE(zmeny.count(), 1);
     QCOMPARE(zmeny.at(0).at(0).toModelIndex().row(), 1);  // 0x1C..0x1F lie in row 0x0010
 
@@ -85,7 +86,7 @@ void ModelsTest::mapModelShowsWrittenCellsOnly() {
     pamet.zapis(0x7FFF, 0xE8);
     QCOMPARE(model.index(2047, 15).data().toString(), QString::fromUtf8("E8 č"));
     pamet.vyprazdniMapu();
-    model.obnovZmeny();
+    model.publishChanges();
     QCOMPARE(model.index(1, 12).data().toString(), QString());
 }
 
@@ -112,13 +113,78 @@ void ModelsTest::keyGridShowsRowsPutIntoIt() {
     t.klic(1).ID = "12AB0000000000";
     t.klic(1).Komentar = "\x8Akola";
     QCOMPARE(model.index(0, 1).data().toString(), QString());  // not put into the grid yet
-    model.zobrazRadky(1, 1);
+    model.showRows(1, 1);
     QCOMPARE(model.index(0, 0).data().toString(), QString("1."));
     QCOMPARE(model.index(0, 1).data().toString(), QString("12AB0000000000"));
     QCOMPARE(model.index(0, 2).data().toString(), QString::fromUtf8("Škola"));
-    model.vyprazdniRadek(1);
+    model.hideRow(1);
     QCOMPARE(model.index(0, 0).data().toString(), QString());
     QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
+}
+
+// The window refreshes from these signals: the grid's rows, then the panel, then the map,
+// and the image is rewritten last, from the table as the edit left it.
+void ModelsTest::keyEditsSignalInTheWindowsOrder() {
+    struct Edit {
+        const char* name;
+        int keys;
+        bool storeComments;
+        std::function<void(KeyGridModel&)> run;
+        QStringList signals_;
+    };
+    const Edit edits[] = {
+        {"id", 3, false, [](KeyGridModel& m) { m.setId(2, "ab"); }, {"rows 2-2", "edited"}},
+        {"floor", 3, false, [](KeyGridModel& m) { QVERIFY(m.setFloor(2, 5, true)); }, {"edited"}},
+        {"floor of no record",
+         3,
+         false,
+         [](KeyGridModel& m) { QVERIFY(!m.setFloor(0, 5, true)); },
+         {}},
+        {"add",
+         3,
+         false,
+         [](KeyGridModel& m) { QCOMPARE(m.addKey(), 4); },
+         {"added 4", "rows 4-4", "current 4", "edited"}},
+        {"delete",
+         3,
+         false,
+         [](KeyGridModel& m) { QVERIFY(m.deleteKey(2)); },
+         {"rows 2-2", "rows 3-3", "current 2", "removed", "edited"}},
+        {"delete no key", 3, false, [](KeyGridModel& m) { QVERIFY(!m.deleteKey(4)); }, {}},
+        {"comment length refused",
+         600,
+         true,
+         [](KeyGridModel& m) { QVERIFY(!m.setCommentLength("50").prijata); },
+         {"refused", "current 1", "edited"}},
+        {"storing comments refused",
+         900,
+         false,
+         [](KeyGridModel& m) { QVERIFY(!m.setStoreComments(true).prijata); },
+         {"refused", "edited"}},
+        {"load limit", 3, false, [](KeyGridModel& m) { m.setLoadLimit("5"); }, {}},
+    };
+    for (const Edit& e : edits) {
+        KeyTable t;
+        for (int n = 0; n < e.keys; ++n)
+            PridejKlic(t);
+        t.UkladatKomentare = e.storeComments;
+        t.AktKlic = 1;
+        KeyGridModel model(t);
+        QStringList seen;
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&seen](const QModelIndex& a, const QModelIndex& b) {
+                    seen << QString("rows %1-%2").arg(a.row() + 1).arg(b.row() + 1);
+                });
+        connect(&model, &KeyGridModel::keyAdded, this,
+                [&seen](int n) { seen << QString("added %1").arg(n); });
+        connect(&model, &KeyGridModel::currentKeyChanged, this,
+                [&seen](int n) { seen << QString("current %1").arg(n); });
+        connect(&model, &KeyGridModel::changeRefused, this, [&seen] { seen << "refused"; });
+        connect(&model, &KeyGridModel::keysRemoved, this, [&seen] { seen << "removed"; });
+        connect(&model, &KeyGridModel::keysEdited, this, [&seen] { seen << "edited"; });
+        e.run(model);
+        QVERIFY2(seen == e.signals_, qPrintable(QString("%1: %2").arg(e.name, seen.join(", "))));
+    }
 }
 
 QTEST_MAIN(ModelsTest)

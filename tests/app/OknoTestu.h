@@ -84,7 +84,7 @@ struct Okno {
     Okno() {
         auto d = std::make_unique<SkriptDialogu>();
         Dialogy = d.get();
-        Form.nastavDialogy(std::move(d));
+        Form.setDialogs(std::move(d));
     }
 
     // Shows the window and waits until it is active, so that focus behaves as for the operator.

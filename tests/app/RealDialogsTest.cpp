@@ -158,7 +158,7 @@ void RealDialogsTest::saveByTypedNameThenEditAndSaveAgain() {
     QVERIFY(ukazAktivni(f));
     f.AddKeyButt();
     f.AddKeyButt();
-    f.VyberKlic(1);
+    f.selectKey(1);
     f.TabulkaKlicu->setFocus();
 
     napisKomentar(f, "Prvni");

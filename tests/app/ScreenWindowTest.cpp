@@ -140,7 +140,7 @@ void ScreenWindowTest::aShownKeyShowsTheStartOfItsTexts() {
     f.AddKeyButt();
     f.AddKeyButt();
     NastavKomentar(f.Klice, 2, doCp1250(QString::fromUtf8(kDlouhyKomentar)));
-    f.VyberKlic(1);
+    f.selectKey(1);
     QVERIFY(o.ukaz());
     f.TabulkaKlicu->setFocus();
     QTest::keyClick(klavesnice(f), Qt::Key_Down);

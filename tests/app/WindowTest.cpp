@@ -318,7 +318,7 @@ void WindowTest::gridsShowEveryValueAtStartSize() {
         const QFontMetrics fm(pismoBunky(m, i));
         const int sirka = sirkaProText(m, i);
         for (int b = 0; b < 256; ++b) {
-            const QString text = MemoryMapModel::textBunky(static_cast<std::uint8_t>(b));
+            const QString text = MemoryMapModel::cellText(static_cast<std::uint8_t>(b));
             const QString hex = text.left(2);
             QVERIFY2(
                 ukazano(m, fm, text, sirka).startsWith(hex) && fm.horizontalAdvance(hex) <= sirka,
@@ -331,7 +331,7 @@ void WindowTest::gridsShowEveryValueAtStartSize() {
     QApplication::processEvents();
     QTableView* t = f.TabulkaKlicu;
     f.Klice.PocetKlicu = 2000;
-    f.modelKlicu()->zobrazRadky(1, 2000);
+    f.keyGridModel()->showRows(1, 2000);
     for (int n = 1; n <= 2000; ++n) {
         const QModelIndex i = t->model()->index(n - 1, 0);
         const QString text = i.data().toString();

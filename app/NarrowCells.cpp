@@ -1,6 +1,5 @@
-#include "CitelneBunky.h"
+#include "NarrowCells.h"
 
-#include <QFontMetrics>
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -9,23 +8,23 @@ namespace zak {
 
 namespace {
 
-class MaleOkraje : public QProxyStyle {
+class NarrowMargins : public QProxyStyle {
   public:
-    explicit MaleOkraje(int okraj) : Okraj(okraj) {}
+    explicit NarrowMargins(int margin) : Margin(margin) {}
     int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
         // Item text keeps this margin plus one pixel on each side.
         if (m == PM_FocusFrameHMargin)
-            return Okraj - 1;
+            return Margin - 1;
         return QProxyStyle::pixelMetric(m, o, w);
     }
 
   private:
-    int Okraj;
+    int Margin;
 };
 
 // A cell is one line: a character that would break it (a line feed byte in the memory map) is
 // drawn as a blank, or the style would end the cut line with an ellipsis.
-class JedenRadek : public QStyledItemDelegate {
+class SingleLineCells : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -42,28 +41,12 @@ class JedenRadek : public QStyledItemDelegate {
 
 }  // namespace
 
-void citelneBunky(QTableView* t, int okraj) {
-    auto* styl = new MaleOkraje(okraj);
-    styl->setParent(t);
-    t->setStyle(styl);
+void useNarrowCells(QTableView* t, int margin) {
+    auto* style = new NarrowMargins(margin);
+    style->setParent(t);
+    t->setStyle(style);
     t->setTextElideMode(Qt::ElideNone);
-    t->setItemDelegate(new JedenRadek(t));
-}
-
-QFont pismoNaSirku(const QFont& zaklad, const QStringList& rodiny, const QString& vzor, int sirka) {
-    QFont f = zaklad;
-    if (!rodiny.isEmpty())
-        f.setFamilies(rodiny + zaklad.families());
-    int velikost = QFontInfo(zaklad).pixelSize();
-    f.setPixelSize(velikost);
-    while (velikost > 6 && QFontMetrics(f).horizontalAdvance(vzor) > sirka)
-        f.setPixelSize(--velikost);
-    return f;
-}
-
-QStringList uzkaPisma() {
-    return {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
-            QStringLiteral("Arial Narrow"), QStringLiteral("DejaVu Sans Condensed")};
+    t->setItemDelegate(new SingleLineCells(t));
 }
 
 }  // namespace zak

@@ -8,11 +8,11 @@ namespace zak {
 
 class TForm1;
 
-// The window's side of the device link: its serial port, its controls and its timer, as
-// the link asks for them. Everything runs on the window's thread.
-class SpojeniOkna : public LinkPort, public LinkWindow, public LinkClock {
+// Serves the device link's requests with the window's serial port, controls and timer.
+// Everything runs on the window's thread.
+class LinkWindowAdapter : public LinkPort, public LinkWindow, public LinkClock {
   public:
-    explicit SpojeniOkna(TForm1& okno) : Okno(okno) {}
+    explicit LinkWindowAdapter(TForm1& window) : Window(window) {}
 
     bool EnsureOpen() override;
     void QueueByte(std::uint8_t byte) override;
@@ -35,7 +35,7 @@ class SpojeniOkna : public LinkPort, public LinkWindow, public LinkClock {
     void Comm321RequestHangup();
 
   private:
-    TForm1& Okno;
+    TForm1& Window;
 };
 
 }  // namespace zak

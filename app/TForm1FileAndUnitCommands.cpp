@@ -10,43 +10,43 @@
 #include "Dialogy.h"
 #include "KeyGridModel.h"
 #include "KeyListFile.h"
+#include "KeyListFileChooser.h"
 #include "KeyListPrinting.h"
 #include "TForm1.h"
 
 namespace zak {
 
 void TForm1::LoadButtonClick() {
-    const QString soubor = vyberSoubor(false);
+    const QString soubor = chooseKeyListFile(this, *Dialogs, KeyListFileUse::Open);
     if (soubor.isEmpty())
         return;
     // The current keys are discarded before the file is read, whatever it holds.
     ResetAll();
     std::string chyba;
     const int pocet = NactiSeznamKlicu(QFile::encodeName(soubor).toStdString(), Klice, &chyba);
-    ukazPocetKlicu();
-    modelKlicu()->zobrazRadky(1, pocet);
-    Keys2Mem();
-    VyberKlic(1);
+    showKeyCount();
+    KeyModel->showLoadedKeys(pocet);
+    selectKey(1);
     // Only a UTF-8 file with a letter that Windows-1250 cannot hold is refused.
     if (!chyba.empty())
-        Dotazy->Chyba(QString::fromLocal8Bit(chyba.c_str()));
+        Dialogs->Chyba(QString::fromLocal8Bit(chyba.c_str()));
 }
 
 void TForm1::SaveButtClick() {
-    const QString soubor = vyberSoubor(true);
+    const QString soubor = chooseKeyListFile(this, *Dialogs, KeyListFileUse::Save);
     if (soubor.isEmpty())
         return;
     if (const auto chyba = UlozSeznamKlicu(QFile::encodeName(soubor).toStdString(), Klice))
-        Dotazy->Chyba(QString::fromLocal8Bit(chyba->c_str()));
+        Dialogs->Chyba(QString::fromLocal8Bit(chyba->c_str()));
 }
 
 void TForm1::PrintButtClick() {
     QPrinter tiskarna(QPrinter::HighResolution);
-    if (!Dotazy->VyberTiskarnu(tiskarna))
+    if (!Dialogs->VyberTiskarnu(tiskarna))
         return;
     const QString chyba = TiskniSeznamKlicu(&tiskarna, Klice, DatumVypisu());
     if (!chyba.isEmpty())
-        Dotazy->Chyba(chyba);
+        Dialogs->Chyba(chyba);
 }
 
 void TForm1::DownloadButtClick() {
