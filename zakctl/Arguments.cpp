@@ -23,14 +23,14 @@ const OptionDefinition Options[] = {
     {"help", 'h', false, "*"},
     {"version", 'V', false, "*"},
     {"quiet", 'q', false, "*"},
-    {"json", 0, false, " ports info read write verify last-key diff export import "},
+    {"json", 0, false, " ports info read write verify last-key diff export import history "},
     {"log", 0, true, UnitCommands},
     {"retries", 0, true, UnitCommands},
     {"fast", 0, false, UnitCommands},
     {"gap", 0, true, UnitCommands},
     {"turnaround", 0, true, UnitCommands},
     {"port", 'p', true, " info read write verify last-key "},
-    {"output", 'o', true, " read export import "},
+    {"output", 'o', true, " read export import history "},
     {"image", 0, true, " read write "},
     {"limit", 0, true, " read "},
     {"comments", 0, false, " write verify "},
@@ -42,6 +42,14 @@ const OptionDefinition Options[] = {
     {"allow-empty", 0, false, " write "},
     {"dry-run", 0, false, " write "},
     {"add-to", 0, true, " last-key "},
+    {"history", 0, true, " read write verify last-key history "},
+    {"unit", 0, true, " read write verify last-key history "},
+    {"since", 0, true, " history "},
+    {"until", 0, true, " history "},
+    {"key", 0, true, " history "},
+    {"at", 0, true, " history "},
+    {"check", 0, false, " history "},
+    {"from-history", 0, true, " write "},
     {"csv", 0, false, " export "},
     {"delimiter", 0, true, " export "},
     {"encoding", 0, true, " export "},
@@ -54,9 +62,9 @@ struct OperandCount {
 };
 
 const OperandCount Operands[] = {
-    {"ports", 0, ""},         {"info", 0, ""},           {"read", 0, ""},
-    {"write", 1, "FILE.ZAK"}, {"verify", 1, "FILE.ZAK"}, {"last-key", 0, ""},
-    {"diff", 2, "A B"},       {"export", 1, "FILE.ZAK"}, {"import", 1, "FILE.csv"},
+    {"ports", 0, ""},          {"info", 0, ""},     {"read", 0, ""},    {"write", 1, "FILE.ZAK"},
+    {"verify", 1, "FILE.ZAK"}, {"last-key", 0, ""}, {"diff", 2, "A B"}, {"export", 1, "FILE.ZAK"},
+    {"import", 1, "FILE.csv"}, {"history", 0, ""},
 };
 
 const OptionDefinition* findOption(const std::string& word) {
@@ -88,8 +96,9 @@ std::optional<std::string> Arguments::value(const std::string& option) const {
 }
 
 const std::vector<std::string>& CommandNames() {
-    static const std::vector<std::string> names = {"ports",    "info", "read",   "write", "verify",
-                                                   "last-key", "diff", "export", "import"};
+    static const std::vector<std::string> names = {"ports",  "info",     "read", "write",
+                                                   "verify", "last-key", "diff", "export",
+                                                   "import", "history"};
     return names;
 }
 
@@ -151,9 +160,9 @@ Arguments ParseArguments(const std::vector<std::string>& words) {
     if (helpOrVersion)
         return a;
     // write takes a memory image (--image FILE) in place of its key list.
-    if (a.command == "write" && a.has("image")) {
-        if (!a.operands.empty())
-            throw usage("write takes FILE.ZAK or --image FILE, not both");
+    if (a.command == "write" && (a.has("image") || a.has("from-history"))) {
+        if (!a.operands.empty() || (a.has("image") && a.has("from-history")))
+            throw usage("write takes one of FILE.ZAK, --image FILE and --from-history EVENT");
         return a;
     }
     for (const OperandCount& c : Operands) {

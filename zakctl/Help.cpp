@@ -106,6 +106,29 @@ const CommandText Commands[] = {
      "with a byte order mark or when the file is valid UTF-8, else Windows-1250. Characters\n"
      "that Windows-1250 cannot hold, IDs that are not hex, an ID used twice and malformed\n"
      "lines are refused with their line number; nothing is written then.\n"},
+    {"history",
+     "Usage: zakctl history [--unit NAME] [--since DATE] [--until DATE]\n"
+     "       zakctl history --key ID\n"
+     "       zakctl history --unit NAME --at DATE [-o FILE.ZAK]\n"
+     "       zakctl history --check\n"
+     "read, write (with its backup read), verify and last-key --add-to record each run,\n"
+     "done or failed, in a history: who, when, which unit, the memory image and key list\n"
+     "file involved, and the keys added, removed or changed. This command shows it:\n"
+     "  (no option)     the events, oldest first, of one unit and a time span if given\n"
+     "  --key ID        every unit the key (14 hex digits) has been on, its floors, from\n"
+     "                  when until when\n"
+     "  --at DATE       the unit's key list as it stood then: the key list file recorded\n"
+     "                  with it, byte for byte, else one made from its memory image; into\n"
+     "                  FILE.ZAK (-o) or standard output; exit status 1 when none is known\n"
+     "  --check         check the record's chain of hashes; exit status 1 names the first\n"
+     "                  event that does not fit\n"
+     "DATE is local time as YYYY-MM-DD, \"YYYY-MM-DD HH:MM\" or \"YYYY-MM-DD HH:MM:SS\",\n"
+     "or UTC with a Z at its end; times are shown in UTC. Events are numbered; write\n"
+     "--from-history EVENT writes an event's memory image back into a unit.\n"
+     "  --history FILE  the history (default: $ZAK_HISTORY, else\n"
+     "                  $XDG_DATA_HOME/zak-manager/history.sqlite)\n"
+     "  --unit NAME     the unit; where recorded, the default is the port's\n"
+     "                  /dev/serial/by-id name, else the port as given\n"},
 };
 
 bool talksToUnit(const std::string& command) {
@@ -130,6 +153,7 @@ std::string UsageText() {
                "  diff A B                 compare two key lists (files or unit:PORT)\n"
                "  export FILE              a key list as CSV or JSON\n"
                "  import FILE.csv -o FILE  a key list from CSV\n"
+               "  history                  what was done to which unit, and by whom\n"
                "\n"
                "PORT is COM1 to COM8 (as ZAK Manager maps them: $ZAK_COMn, else\n"
                "/dev/ttyS(n-1)) or a device path such as /dev/serial/by-id/...\n"

@@ -18,9 +18,9 @@ namespace {
 using CommandFunction = int (*)(const Context&);
 
 const std::map<std::string, CommandFunction> Dispatch = {
-    {"ports", RunPorts}, {"info", RunInfo},     {"read", RunRead},
-    {"write", RunWrite}, {"verify", RunVerify}, {"last-key", RunLastKey},
-    {"diff", RunDiff},   {"export", RunExport}, {"import", RunImport},
+    {"ports", RunPorts},   {"info", RunInfo},        {"read", RunRead}, {"write", RunWrite},
+    {"verify", RunVerify}, {"last-key", RunLastKey}, {"diff", RunDiff}, {"export", RunExport},
+    {"import", RunImport}, {"history", RunHistory},
 };
 
 int run(const std::vector<std::string>& words) {
