@@ -128,17 +128,21 @@ std::string Statement::Blob(int column) const {
                 : std::string();
 }
 
-WriteTransaction::WriteTransaction(SqliteConnection& db) : db_(db) {
-    db_.Execute("BEGIN IMMEDIATE");
+// Inside a caller's own transaction (a bulk load) the step is a savepoint of it.
+WriteTransaction::WriteTransaction(SqliteConnection& db)
+    : db_(db), nested_(sqlite3_get_autocommit(db.handle()) == 0) {
+    db_.Execute(nested_ ? "SAVEPOINT record" : "BEGIN IMMEDIATE");
 }
 
 WriteTransaction::~WriteTransaction() {
-    if (!done_)
-        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!done_) {
+        sqlite3_exec(db_.handle(), nested_ ? "ROLLBACK TO record; RELEASE record" : "ROLLBACK",
+                     nullptr, nullptr, nullptr);
+    }
 }
 
 void WriteTransaction::Commit() {
-    db_.Execute("COMMIT");
+    db_.Execute(nested_ ? "RELEASE record" : "COMMIT");
     done_ = true;
 }
 

@@ -68,7 +68,8 @@ class Statement {
     sqlite3_stmt* statement_ = nullptr;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception.
+// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception; a savepoint when the
+// connection is inside a transaction already.
 class WriteTransaction {
   public:
     explicit WriteTransaction(SqliteConnection& db);
@@ -77,6 +78,7 @@ class WriteTransaction {
 
   private:
     SqliteConnection& db_;
+    bool nested_;
     bool done_ = false;
 };
 
