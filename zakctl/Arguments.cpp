@@ -161,6 +161,8 @@ Arguments ParseArguments(const std::vector<std::string>& words) {
         return a;
     // write takes a memory image (--image FILE) in place of its key list.
     if (a.command == "write" && (a.has("image") || a.has("from-history"))) {
+        if (!a.operands.empty() && a.has("image"))
+            throw usage("write takes FILE.ZAK or --image FILE, not both");
         if (!a.operands.empty() || (a.has("image") && a.has("from-history")))
             throw usage("write takes one of FILE.ZAK, --image FILE and --from-history EVENT");
         return a;
