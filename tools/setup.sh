@@ -13,7 +13,7 @@ packages=(
   poppler-utils
   clang-format
   dpkg-dev file lintian appstream desktop-file-utils man-db debootstrap
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 nettle-dev zlib1g-dev
   util-linux procps libc-bin passwd mount
 )
 

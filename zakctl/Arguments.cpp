@@ -89,12 +89,24 @@ Arguments ParseArguments(const std::vector<std::string>& words) {
     }
     if (helpOrVersion)
         return a;
-    if (const OptionSpec* instead = command->operandsOr; instead && a.has(instead->name)) {
-        if (!a.operands.empty()) {
-            throw usage(a.command + " takes " + command->operands + " or --" + instead->name + " " +
-                        instead->valueName + ", not both");
-        }
+    std::vector<const OptionSpec*> standIns;
+    for (const OptionSpec* instead : command->operandsOr) {
+        if (a.has(instead->name))
+            standIns.push_back(instead);
+    }
+    if (standIns.size() == 1 && a.operands.empty())
         return a;
+    if (standIns.size() == 1) {
+        throw usage(a.command + " takes " + command->operands + " or " + OptionTerm(*standIns[0]) +
+                    ", not both");
+    }
+    if (!standIns.empty()) {
+        std::string choices = command->operands;
+        for (const OptionSpec* instead : command->operandsOr) {
+            choices +=
+                (instead == command->operandsOr.back() ? " and " : ", ") + OptionTerm(*instead);
+        }
+        throw usage(a.command + " takes one of " + choices);
     }
     const std::size_t count = OperandCount(*command);
     if (a.operands.size() != count) {

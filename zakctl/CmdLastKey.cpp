@@ -3,12 +3,13 @@
 
 #include "Commands.h"
 #include "CtlError.h"
+#include "HistoryRecording.h"
 #include "KeyListIo.h"
 #include "Output.h"
 
 namespace zak::ctl {
 
-int RunLastKey(const Context& c) {
+int RunLastKey(const Context& c) try {
     const std::string port = c.Port();
     const auto addTo = c.args.value("add-to");
     // The file is checked before the unit is asked: the unit forgets the key once reported.
@@ -28,6 +29,9 @@ int RunLastKey(const Context& c) {
     unit.Open();
     const std::optional<TKod> kod = unit.LastKey();
     if (!kod) {
+        if (addTo)
+            RecordEvent(c, port, history::Operation::LastKeyAdd, history::Outcome::Failed(1),
+                        nullptr);
         if (c.json)
             Result("{\"id\": null}");
         else
@@ -69,6 +73,8 @@ int RunLastKey(const Context& c) {
                                            id + ": add it to " + *addTo + " by hand");
         }
     }
+    RecordEvent(c, port, history::Operation::LastKeyAdd, history::Outcome::Done(), nullptr,
+                KeyListOf(*addTo));
     if (c.json) {
         Result("{\"id\": " + JsonString(id) + ", \"file\": " + JsonString(*addTo) +
                ", \"number\": " + std::to_string(p.Cislo) +
@@ -78,6 +84,10 @@ int RunLastKey(const Context& c) {
                 std::to_string(p.Cislo));
     }
     return 0;
+} catch (...) {
+    if (c.args.has("add-to"))
+        RecordFailure(c, history::Operation::LastKeyAdd);
+    throw;
 }
 
 }  // namespace zak::ctl

@@ -1,13 +1,15 @@
 // zakctl read: the unit's keys into a key list file, as the window's download and save.
 #include "Commands.h"
 #include "CtlError.h"
+#include "HistoryRecording.h"
+#include "KeyListFile.h"
 #include "KeyListIo.h"
 #include "Output.h"
 #include "PortArgument.h"
 
 namespace zak::ctl {
 
-int RunRead(const Context& c) {
+int RunRead(const Context& c) try {
     const std::string port = c.Port();
     const auto limit = static_cast<std::uint16_t>(NumberOption(c.args, "limit", 0, 65535, 2000));
     const std::string output = c.args.value("output").value_or(TimestampedName("zak-", ".ZAK"));
@@ -32,6 +34,8 @@ int RunRead(const Context& c) {
     WriteKeyList(output, *unit->keys);
     if (image)
         SaveImage(*image, unit->image);
+    RecordEvent(c, port, history::Operation::Read, history::Outcome::Done(), &unit->image,
+                history::KeyListBytes{output, NewKeyListFile(*unit->keys)});
 
     const KeyTable& k = *unit->keys;
     if (c.json) {
@@ -58,6 +62,9 @@ int RunRead(const Context& c) {
                std::to_string(k.PocetKlicu) + " were read (--limit, or what fits)");
     }
     return 0;
+} catch (...) {
+    RecordFailure(c, history::Operation::Read);
+    throw;
 }
 
 }  // namespace zak::ctl

@@ -1,6 +1,7 @@
 // zakctl verify: does the unit hold what a key list file converts to?
 #include "CommentOptions.h"
 #include "DifferenceReport.h"
+#include "HistoryRecording.h"
 #include "KeyConversion.h"
 #include "KeyListIo.h"
 #include "Output.h"
@@ -17,7 +18,7 @@ std::string commentSetting(const KeyTable& k) {
 
 }  // namespace
 
-int RunVerify(const Context& c) {
+int RunVerify(const Context& c) try {
     const std::string file = c.args.operands[0];
     const std::string port = c.Port();
     auto keys = std::make_unique<KeyTable>();
@@ -40,6 +41,9 @@ int RunVerify(const Context& c) {
         held.UkladatKomentare == expected->UkladatKomentare &&
         (!held.UkladatKomentare || held.DelkaKomentare == expected->DelkaKomentare);
     const bool same = sameHead && differences.empty();
+    RecordEvent(c, port, history::Operation::Verify,
+                same ? history::Outcome::Done() : history::Outcome::Failed(1), &unit->image,
+                KeyListOf(file));
 
     if (c.json) {
         Result(std::string("{\"same\": ") + (same ? "true" : "false") + ", \"file\": " +
@@ -58,6 +62,9 @@ int RunVerify(const Context& c) {
         }
     }
     return same ? 0 : 1;
+} catch (...) {
+    RecordFailure(c, history::Operation::Verify);
+    throw;
 }
 
 }  // namespace zak::ctl

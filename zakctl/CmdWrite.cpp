@@ -9,6 +9,8 @@
 #include "CtlError.h"
 #include "DifferenceReport.h"
 #include "Frame.h"
+#include "HistoryLookup.h"
+#include "HistoryRecording.h"
 #include "KeyConversion.h"
 #include "KeyListIo.h"
 #include "Output.h"
@@ -117,6 +119,13 @@ struct WriteSource {
 };
 
 void LoadSource(const Context& c, WriteSource& source) {
+    if (const auto event = c.args.value("from-history")) {
+        source.file = LoadImageFromHistory(c, *event, source.image);
+        TakeHead(source.image, *source.keys);
+        Mem2Keys(source.image, *source.keys);
+        source.end = TransferEnd(*source.keys);
+        return;
+    }
     if (const auto image = c.args.value("image")) {
         if (c.args.has("comments") || c.args.has("comment-length")) {
             throw CtlError(ExitStatus::Usage,
@@ -151,7 +160,7 @@ int ReadRestOfRange(UnitSession& unit, MemoryImage& image, int readEnd, int writ
 
 }  // namespace
 
-int RunWrite(const Context& c) {
+int RunWrite(const Context& c) try {
     const std::string port = c.Port();
     if (c.args.has("backup") && c.args.has("no-backup"))
         throw CtlError(ExitStatus::Usage, "give --backup FILE or --no-backup, not both");
@@ -202,11 +211,17 @@ int RunWrite(const Context& c) {
         c.Note("backup of the unit (" + CountOf(held.keys->PocetKlicu, "key", "keys") + ") in " +
                *backup + ", its memory in " + backupImage);
     }
+    if (readFirst) {
+        RecordEvent(c, port, history::Operation::BackupRead, history::Outcome::Done(), &held.image,
+                    backup ? KeyListOf(*backup) : std::nullopt);
+    }
 
     std::size_t sent = 0;
     try {
         UploadImage(unit, plan, image, c.progress, sent);
     } catch (const CtlError& e) {
+        if (sent > 0)
+            NoteWrittenUpTo(plan[sent - 1]);
         throw CtlError(e.status(), std::string(e.what()) + ": " + WrittenState(plan, sent) +
                                        (sent > 0 ? restore : ""));
     }
@@ -217,11 +232,21 @@ int RunWrite(const Context& c) {
         try {
             differences = ReadBack(unit, plan, image, c.progress);
         } catch (const CtlError& e) {
+            if (!plan.empty())
+                NoteWrittenUpTo(plan.back());
             throw CtlError(e.status(),
                            std::string(e.what()) + ": " + WrittenState(plan, sent) + restore);
         }
     }
 
+    // A list file is recorded with the write; an image or an event is no key list.
+    const auto listFile =
+        c.args.has("image") || c.args.has("from-history") ? std::nullopt : KeyListOf(file);
+    if (differences.empty())
+        RecordEvent(c, port, history::Operation::Write, history::Outcome::Done(), &image, listFile);
+    else
+        RecordEvent(c, port, history::Operation::Write,
+                    history::Outcome::PartlyWritten(1, plan.back()), nullptr, listFile);
     if (c.json) {
         std::string list;
         for (const ByteDifference& d : differences) {
@@ -257,6 +282,9 @@ int RunWrite(const Context& c) {
         return 1;
     }
     return 0;
+} catch (...) {
+    RecordFailure(c, history::Operation::Write);
+    throw;
 }
 
 }  // namespace zak::ctl

@@ -50,13 +50,34 @@ const OptionSpec Delimiter{"delimiter", 0, "';'",
                            "fields separated by ';' (spreadsheets with a decimal comma)"};
 const OptionSpec Encoding{"encoding", 0, "windows-1250", "CSV in Windows-1250 instead of UTF-8"};
 
+const OptionSpec History{"history", 0, "FILE",
+                         "the history (default: $ZAK_HISTORY, else\n"
+                         "$XDG_DATA_HOME/zak-manager/history.sqlite)"};
+const OptionSpec Unit{"unit", 0, "NAME",
+                      "the unit's name in the history (default: the port's\n"
+                      "/dev/serial/by-id name, else the port as given)"};
+const OptionSpec FromHistory{"from-history", 0, "EVENT",
+                             "write the memory image that an event of the history holds"};
+const OptionSpec Since{"since", 0, "DATE", "the events from DATE on"};
+const OptionSpec Until{"until", 0, "DATE", "the events up to DATE"};
+const OptionSpec Key{"key", 0, "ID",
+                     "every unit the key (14 hex digits) has been on, its floors, from\n"
+                     "when until when"};
+const OptionSpec At{"at", 0, "DATE",
+                    "the unit's key list as it stood then: the key list file recorded\n"
+                    "with it, byte for byte, else one made from its memory image; into\n"
+                    "FILE.ZAK (-o) or standard output; exit status 1 when none is known"};
+const OptionSpec Check{"check", 0, nullptr,
+                       "check the history's chain of hashes; exit status 1 names the first\n"
+                       "event that does not fit"};
+
 }  // namespace
 
 const std::vector<CommandSpec>& Commands() {
     static const std::vector<CommandSpec> commands = {
         {"ports",
          "",
-         nullptr,
+         {},
          UnitAccess::None,
          RunPorts,
          "ports",
@@ -69,7 +90,7 @@ const std::vector<CommandSpec>& Commands() {
          {}},
         {"info",
          "",
-         nullptr,
+         {},
          UnitAccess::PortOption,
          RunInfo,
          "info --port P",
@@ -82,7 +103,7 @@ const std::vector<CommandSpec>& Commands() {
          {}},
         {"read",
          "",
-         nullptr,
+         {},
          UnitAccess::PortOption,
          RunRead,
          "read --port P",
@@ -91,18 +112,20 @@ const std::vector<CommandSpec>& Commands() {
          "Downloads the unit as ZAK Manager does and writes its keys to a key list file.\n",
          {{&Output, "the key list file (default: zak-DATE_TIME.ZAK)"},
           {&Image, "also write the 32768-byte memory image"},
-          {&Limit}},
+          {&Limit},
+          {&History},
+          {&Unit}},
          "Nothing is written when the transfer fails.\n"},
         {"write",
          "FILE.ZAK",
-         &Image,
+         {&Image, &FromHistory},
          UnitAccess::PortOption,
          RunWrite,
          "write --port P FILE",
          "write a key list into the unit, backed up and verified",
-         "Usage: zakctl write --port PORT {FILE.ZAK | --image FILE.img} [--comments]\n"
-         "                    [--comment-length L] [--backup FILE | --no-backup] [--no-verify]\n"
-         "                    [--all-blocks] [--allow-empty] [--dry-run] [options]\n"
+         "Usage: zakctl write --port PORT {FILE.ZAK | --image FILE.img | --from-history EVENT}\n"
+         "                    [--comments] [--comment-length L] [--backup FILE | --no-backup]\n"
+         "                    [--no-verify] [--all-blocks] [--allow-empty] [--dry-run] [options]\n"
          "Backs the unit up into a key list file and its memory into FILE.img beside it,\n"
          "writes the blocks of FILE.ZAK that differ from what it holds (the key count last),\n"
          "then reads them back and compares them byte for byte; any difference is printed and\n"
@@ -117,7 +140,10 @@ const std::vector<CommandSpec>& Commands() {
           {&AllBlocks},
           {&AllowEmpty},
           {&DryRun},
-          {&Image, "write a memory image (a backup's) in place of a key list", "FILE.img"}},
+          {&Image, "write a memory image (a backup's) in place of a key list", "FILE.img"},
+          {&FromHistory},
+          {&History},
+          {&Unit}},
          "A backup file and its image must not exist yet. Ctrl-C, SIGTERM or SIGHUP stop after\n"
          "the block in flight and print the command that writes the backup's image back (exit\n"
          "status 130, 143, 129); so does a read-back that finds a difference.\n"
@@ -125,7 +151,7 @@ const std::vector<CommandSpec>& Commands() {
          21},
         {"verify",
          "FILE.ZAK",
-         nullptr,
+         {},
          UnitAccess::PortOption,
          RunVerify,
          "verify --port P FILE",
@@ -135,10 +161,10 @@ const std::vector<CommandSpec>& Commands() {
          "with the comment options, as for write). Prints the keys that differ, by number:\n"
          "only in the file (missing in the unit), only in the unit (extra), another ID, other\n"
          "floors, other comment. Exit status 1 when anything differs.\n",
-         {{&Comments}, {&CommentLength}}},
+         {{&Comments}, {&CommentLength}, {&History}, {&Unit}}},
         {"last-key",
          "",
-         nullptr,
+         {},
          UnitAccess::PortOption,
          RunLastKey,
          "last-key --port P",
@@ -146,10 +172,10 @@ const std::vector<CommandSpec>& Commands() {
          "Usage: zakctl last-key --port PORT [--add-to FILE.ZAK] [options]\n"
          "Prints the ID of the key presented to the unit since it was last asked, or that no\n"
          "key was newly presented (exit status 1). The unit forgets the key once reported.\n",
-         {{&AddTo}}},
+         {{&AddTo}, {&History}, {&Unit}}},
         {"diff",
          "A B",
-         nullptr,
+         {},
          UnitAccess::Operand,
          RunDiff,
          "diff A B",
@@ -162,7 +188,7 @@ const std::vector<CommandSpec>& Commands() {
          {}},
         {"export",
          "FILE.ZAK",
-         nullptr,
+         {},
          UnitAccess::None,
          RunExport,
          "export FILE",
@@ -178,7 +204,7 @@ const std::vector<CommandSpec>& Commands() {
          29},
         {"import",
          "FILE.csv",
-         nullptr,
+         {},
          UnitAccess::None,
          RunImport,
          "import FILE.csv -o FILE",
@@ -190,6 +216,32 @@ const std::vector<CommandSpec>& Commands() {
          "that Windows-1250 cannot hold, IDs that are not hex, an ID used twice and malformed\n"
          "lines are refused with their line number; nothing is written then.\n",
          {{&Output}}},
+        {"history",
+         "",
+         {},
+         UnitAccess::None,
+         RunHistory,
+         "history",
+         "what was done to which unit, and by whom",
+         "Usage: zakctl history [--unit NAME] [--since DATE] [--until DATE]\n"
+         "       zakctl history --key ID\n"
+         "       zakctl history --unit NAME --at DATE [-o FILE.ZAK]\n"
+         "       zakctl history --check\n"
+         "read, write (with its backup read), verify and last-key --add-to record each run,\n"
+         "done or failed, in a history: who, when, which unit, the memory image and key list\n"
+         "file involved, and the keys added, removed or changed. Without --key, --at or\n"
+         "--check this command lists the events, oldest first.\n",
+         {{&Unit, "only the events of this unit"},
+          {&Since},
+          {&Until},
+          {&Key},
+          {&At},
+          {&Output, "the key list file for --at"},
+          {&Check},
+          {&History}},
+         "DATE is local time as YYYY-MM-DD, \"YYYY-MM-DD HH:MM\" or \"YYYY-MM-DD HH:MM:SS\",\n"
+         "or UTC with a Z at its end; times are shown in UTC. Events are numbered; write\n"
+         "--from-history EVENT writes an event's memory image back into a unit.\n"},
     };
     return commands;
 }

@@ -36,8 +36,9 @@ enum class UnitAccess { None, PortOption, Operand };
 
 struct CommandSpec {
     const char* name;
-    const char* operands;          // their names, separated by spaces, as usage errors say them
-    const OptionSpec* operandsOr;  // an option that stands in for the operands, or nullptr
+    const char* operands;  // their names, separated by spaces, as usage errors say them
+    // Options each of which stands in for the operands (one at a time).
+    std::vector<const OptionSpec*> operandsOr;
     UnitAccess unit;
     int (*run)(const Context&);
     const char* synopsis;            // the command as zakctl --help lists it, and

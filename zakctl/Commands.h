@@ -52,5 +52,6 @@ int RunLastKey(const Context& c);
 int RunDiff(const Context& c);
 int RunExport(const Context& c);
 int RunImport(const Context& c);
+int RunHistory(const Context& c);
 
 }  // namespace zak::ctl

@@ -6,7 +6,8 @@ namespace {
 
 TEST_F(ZakctlTest, EveryCommandHasHelpAndTheProgramAVersion) {
     for (const char* command :
-         {"ports", "info", "read", "write", "verify", "last-key", "diff", "export", "import"}) {
+         {"ports", "info", "read", "write", "verify", "last-key", "diff", "export", "import",
+          "history"}) {
         const Outcome r = Plain({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_EQ(r.out.rfind(std::string("Usage: zakctl ") + command, 0), 0u) << r.out;
