@@ -10,40 +10,58 @@
 // confused with one still on its way never goes out.
 //
 // clang-format off
-// | phase          | download/upload | last-key   | the awaited reply (1) | reply wait over, | reply held      |
-// |                | given           | query given|                       | line quiet (2)   | (at most one)   |
-// |----------------|-----------------|------------|-----------------------|------------------|-----------------|
-// | Idle           | send ->         | send ->    | -                     | -                | none            |
-// |                | Awaiting        | Awaiting   |                       |                  |                 |
-// | Opening (3)    | waits (4)       | waits (5)  | -                     | -                | none            |
-// | Awaiting       | -> Restart-     | waits (5)  | act on it -> Idle;    | -> Idle: stalled | a last-key      |
-// |                | Pending         |            | a block reply in      |                  | reply (6): at   |
-// |                |                 |            | doubt (6) -> Idle,    |                  | the wait's end  |
-// |                |                 |            | a separator goes out  |                  | taken or stalls |
-// | Separating (7) | -> Restart-     | waits (5)  | its bytes as read:    | -> Idle: stalled | none            |
-// |                | Pending         |            | ask the block in      |                  |                 |
-// |                |                 |            | doubt again; other    |                  |                 |
-// |                |                 |            | bytes: -> Resync      |                  |                 |
-// | RestartPending | replaces the    | waits (5)  | act on it only if it  | -> Idle, the     | a last-key      |
-// |                | one waiting     |            | is a last-key reply;  | restart goes out | reply as in     |
-// |                |                 |            | -> Idle, the restart  |                  | Awaiting, or a  |
-// |                |                 |            | goes out              |                  | block reply in  |
-// |                |                 |            |                       |                  | doubt (8): never|
-// |                |                 |            |                       |                  | acted upon      |
-// | Resync (9)     | replaces the    | waits (5)  | not acted upon        | -> Idle: the     | none            |
-// |                | one waiting     |            |                       | restart, else    |                 |
-// |                |                 |            |                       | AskAgain         |                 |
-// | Settling (10)  | replaces the    | waits (5)  | not acted upon; a     | -> Idle: the     | none            |
-// |                | one waiting     |            | block reply is a      | restart, else    |                 |
-// |                |                 |            | stray                 | Settled, or      |                 |
-// |                |                 |            |                       | StrayAfterEnd    |                 |
+// | phase          | download or | last-key  | the awaited reply | reply wait     | reply held    |
+// |                | upload      | query     | (1)               | over, line     | (at most one) |
+// |                | given       | given     |                   | quiet (2)      |               |
+// |----------------|-------------|-----------|-------------------|----------------|---------------|
+// | Idle           | send ->     | send ->   | -                 | -              | none          |
+// |                | Awaiting    | Awaiting  |                   |                |               |
+// | Opening (3)    | waits (4)   | waits (5) | -                 | -              | none          |
+// | Awaiting       | -> Restart- | waits (5) | act on it ->      | -> Idle:       | a last-key    |
+// |                | Pending     |           | Idle; a block     | stalled        | reply (6): at |
+// |                |             |           | reply in doubt    |                | the wait's    |
+// |                |             |           | (6) -> Idle, a    |                | end taken, or |
+// |                |             |           | separator goes    |                | it stalls     |
+// |                |             |           | out               |                |               |
+// | Separating (7) | -> Restart- | waits (5) | its known bytes:  | -> Idle:       | none          |
+// |                | Pending     |           | ask the block in  | stalled        |               |
+// |                |             |           | doubt again;      |                |               |
+// |                |             |           | other bytes: ->   |                |               |
+// |                |             |           | Resync            |                |               |
+// | Restart-       | replaces    | waits (5) | act on it only if | -> Idle, the   | as in         |
+// | Pending        | the one     |           | it is a last-key  | restart goes   | Awaiting, or  |
+// |                | waiting     |           | reply; -> Idle,   | out            | a block reply |
+// |                |             |           | the restart goes  |                | in doubt (8), |
+// |                |             |           | out               |                | never acted   |
+// |                |             |           |                   |                | upon          |
+// | Resync (9)     | replaces    | waits (5) | not acted upon    | -> Idle: the   | none          |
+// |                | the one     |           |                   | restart, else  |               |
+// |                | waiting     |           |                   | AskAgain       |               |
+// | Settling (10)  | replaces    | waits (5) | not acted upon; a | -> Idle: the   | none          |
+// |                | the one     |           | block reply is a  | restart, else  |               |
+// |                | waiting     |           | stray             | Settled, or    |               |
+// |                |             |           |                   | StrayAfterEnd  |               |
 // clang-format on
 //
-// Beside the phase, the state holds the operation the request out belongs to (download,
-// upload or last-key query; set when its frame goes out, never read from the frame), the
-// transfer's block address (28 when a download or upload is given, moved on by
-// AdvanceBlock), the stop request (set by RequestStop, found and cleared by AdvanceBlock),
-// the command given while a request was out, and what the line brought last.
+// Beside the phase, the state holds:
+// clang-format off
+// | column             | set                                  | used and cleared               |
+// |--------------------|--------------------------------------|--------------------------------|
+// | operation          | download, upload or last-key query,  | decides the reply's handler    |
+// |                    | when its request goes out (Opening)  | and the rules above            |
+// | block address      | 28 when a download or upload is      | moved on or back by the link   |
+// |                    | given                                | (AdvanceBlock, MoveTo)         |
+// | stop request       | RequestStop                          | AdvanceBlock ends the transfer |
+// |                    |                                      | and clears it; cleared when a  |
+// |                    |                                      | transfer is given              |
+// | separator          | the block a separator's read names   | handed out with its reply      |
+// | restart, last-key  | a command given while a request is   | NextStep sends it once the     |
+// | query waiting      | out                                  | phase is Idle                  |
+// | reply held         | as in the column above               | taken or dropped at the wait's |
+// |                    |                                      | end; dropped by any burst      |
+// | the line's last    | every burst: its time, the last      | the rules (2) and (6)          |
+// | replies            | block and last-key replies           |                                |
+// clang-format on
 //
 // Any other burst, in every phase, is logged by the caller and changes nothing but (11) and
 // a held reply, which it drops; "-" likewise.
@@ -71,7 +89,8 @@
 // (7) A separator's read is out. When it brings exactly its known bytes the line is in step
 //     and the block in doubt is asked again; its reply now follows the separator's, so it is
 //     taken even when equal to the one in doubt. When it brings other bytes, the link calls
-//     Slipped and reads again from the last block a separator proved.
+//     Slipped and reads again from the last block a separator proved. Its reply in doubt is
+//     judged as in Awaiting.
 // (8) A block reply in doubt while a restart is pending is held, so that the restart waits for
 //     the line to go quiet.
 // (9) Nothing asked before may still be on its way only after a quiet reply wait. Then the

@@ -26,7 +26,7 @@ int RunLastKey(const Context& c) {
 
     UnitSession unit(c.Line(port), c.log);
     unit.Open();
-    const std::optional<TKod> kod = unit.LastKey();
+    const std::optional<TKod> kod = unit.AskLastKey();
     if (!kod) {
         if (c.json)
             Result("{\"id\": null}");

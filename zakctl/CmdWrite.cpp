@@ -177,7 +177,7 @@ int RunWrite(const Context& c) {
     int heldEnd = 0;
     if (readFirst) {
         try {
-            DownloadUnit(unit, *held.keys, held.image, c.progress);
+            Download(unit, *held.keys, held.image, c.progress);
             heldEnd = ReadBlocksEnd(TransferEnd(*held.keys));
             if (backup)
                 heldEnd = ReadRestOfRange(unit, held.image, heldEnd, end);
@@ -205,7 +205,7 @@ int RunWrite(const Context& c) {
 
     std::size_t sent = 0;
     try {
-        UploadImage(unit, plan, image, c.progress, sent);
+        Upload(unit, plan, image, c.progress, sent);
     } catch (const CtlError& e) {
         throw CtlError(e.status(), std::string(e.what()) + ": " + WrittenState(plan, sent) +
                                        (sent > 0 ? restore : ""));
