@@ -27,10 +27,25 @@ void TakeHead(const MemoryImage& image, KeyTable& t) {
     t.PocetKlicu = static_cast<std::uint16_t>(pocet);
 }
 
+std::optional<std::uint16_t> NextBlock(std::uint16_t addr, int end) {
+    const int next = addr + BlockLength;
+    if (next >= end)
+        return std::nullopt;
+    return BlockStart(next);
+}
+
+std::uint16_t BlockBefore(std::uint16_t addr) {
+    // Blocks lie 14 bytes apart from 28 on; the last one is moved back to end at 0x7FFF.
+    const int previous = addr == LastBlockAddr ? FirstBlockAddr + (LastBlockAddr - FirstBlockAddr) /
+                                                                      BlockLength * BlockLength
+                                               : addr - BlockLength;
+    return static_cast<std::uint16_t>(std::max(previous, int{FirstBlockAddr}));
+}
+
 std::vector<std::uint16_t> TransferBlocks(int end) {
     std::vector<std::uint16_t> blocks{FirstBlockAddr};
-    while (blocks.back() + BlockLength < end)
-        blocks.push_back(BlockStart(blocks.back() + BlockLength));
+    while (const std::optional<std::uint16_t> next = NextBlock(blocks.back(), end))
+        blocks.push_back(*next);
     return blocks;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// Where a download or upload starts and ends in the unit's memory, and how a downloaded head
-// sets the key table. Plain functions; the window's thread.
+// Where a download or upload starts and ends in the unit's memory, the walk from one block to
+// the next, and how a downloaded head sets the key table. Plain functions; any thread.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "KeyTable.h"
@@ -25,6 +26,14 @@ int TransferEnd(const KeyTable& t);
 // 28 on, but no block reaches past 0x7FFF: the one that would start at 32760 starts at 32754
 // instead and so repeats six bytes of the block before it.
 std::uint16_t BlockStart(int addr);
+
+// The block a transfer moves after the one at `addr`, for data that ends before `end`:
+// nothing when the block at `addr` reaches `end`. The one walk of every transfer, the
+// window's and zakctl's alike.
+std::optional<std::uint16_t> NextBlock(std::uint16_t addr, int end);
+
+// The block before the one at `addr` (the head's block for the head's block itself).
+std::uint16_t BlockBefore(std::uint16_t addr);
 
 // The start addresses of the blocks a transfer moves for data that ends before `end`: from
 // 28 on, up to the first block that reaches `end` (at least the head's block).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ReplyRule.h"
 #include "TransferRange.h"
 
 namespace zak {
@@ -19,14 +20,11 @@ void ZakLink::SetLineTiming(const LineTiming& line, std::chrono::milliseconds un
     state_.SetLine(line, unitTurnaround);
 }
 
-bool ZakLink::SendFrame(const std::uint8_t* bytes, int n) {
-    if (n < 1 || n > MaxFrameBody)
-        return false;
-    // Our own copy: the caller's buffer stays as it is, without the checksum.
-    std::array<std::uint8_t, MaxFrameBody + 1> frame{};
-    std::copy_n(bytes, n, frame.begin());
-    const auto request = static_cast<FrameCode>(frame[0]);
-    state_.Opening(request);
+bool ZakLink::SendFrame(Operation operation, const Bytes& frame, std::uint16_t addr,
+                        std::optional<std::uint16_t> separator) {
+    // TxBuffer keeps the request as built, without the checksum.
+    std::copy(frame.begin(), frame.end() - 1, txBuffer_.begin());
+    state_.Opening(operation, separator);
     {
         struct NotSentGuard {
             LinkState& state;
@@ -41,44 +39,38 @@ bool ZakLink::SendFrame(const std::uint8_t* bytes, int n) {
         guard.sent = true;
     }
     replyValid_ = false;
-    frame[static_cast<std::size_t>(n)] = Checksum(frame.data(), static_cast<std::size_t>(n));
-    for (int i = 0; i <= n; ++i)
-        port_.QueueByte(frame[static_cast<std::size_t>(i)]);
-    window_.AppendLog(SentLogLine(frame.data(), static_cast<std::size_t>(n) + 1));
-    const auto addr = static_cast<std::uint16_t>(n >= 3 ? frame[1] << 8 | frame[2] : 0);
-    state_.Sent(request, addr, clock_.Now());
+    for (const std::uint8_t byte : frame)
+        port_.QueueByte(byte);
+    window_.AppendLog(SentLogLine(frame.data(), frame.size()));
+    state_.Sent(addr, clock_.Now());
     return true;
 }
 
-void ZakLink::Comm321ReceiveData(const std::uint8_t* Buffer, std::uint16_t BufferLength) {
-    RecvFrame(Buffer, BufferLength);
-}
-
-void ZakLink::RecvFrame(const std::uint8_t* burst, std::size_t n) {
+void ZakLink::OnBurst(const std::uint8_t* burst, std::size_t n) {
     // A burst longer than the buffer is kept only as far as it fits; it is acted upon never.
     std::copy_n(burst, std::min(n, rxBuffer_.size()), rxBuffer_.begin());
     const bool ok = ChecksumOk(burst, n);
     if (ok)
         replyValid_ = true;
     window_.AppendLog(ReceivedLogLine(burst, n, ok));
-    Run(state_.Burst(burst, n, clock_.Now()));
+    DoSteps(state_.BurstCame(burst, n, clock_.Now()));
 }
 
 void ZakLink::Tick() {
     tickDue_.reset();
-    Run(state_.Due(clock_.Now()));
+    DoSteps(state_.NextStep(clock_.Now()));
 }
 
-void ZakLink::Run(LinkState::Step step) {
+void ZakLink::DoSteps(LinkState::Step step) {
     std::optional<std::string> message;
     for (;;) {
         switch (step.action) {
             case Action::ActOnReply:
-                if (auto m = ActOn(step.request, step.reply))
+                if (auto m = ActOn(step))
                     message = std::move(m);
                 break;
             case Action::StartTransfer:
-                StartTransfer(step.transfer);
+                StartTransfer(step.operation);
                 break;
             case Action::SendLastKey:
                 SendLastKeyRequest();
@@ -87,8 +79,7 @@ void ZakLink::Run(LinkState::Step step) {
                 SeparateFrom(step.reply);
                 break;
             case Action::AskAgain:
-                separator_.reset();
-                CtiBlokPameti();
+                ReadCurrentBlock();
                 break;
             case Action::Settled:
                 window_.DownloadFinished();
@@ -96,13 +87,13 @@ void ZakLink::Run(LinkState::Step step) {
                 break;
             case Action::StrayAfterEnd:
                 verifyingBack_ = false;
-                blockAddr_ = provenFrom_;
-                CtiBlokPameti();
+                state_.MoveTo(provenFrom_);
+                ReadCurrentBlock();
                 break;
             case Action::Nothing:
                 break;
         }
-        step = state_.Due(clock_.Now());
+        step = state_.NextStep(clock_.Now());
         if (step.action == Action::Nothing)
             break;
     }
@@ -111,15 +102,16 @@ void ZakLink::Run(LinkState::Step step) {
         window_.Inform(*message);
 }
 
-std::optional<std::string> ZakLink::ActOn(FrameCode request, const Bytes& reply) {
-    switch (request) {
-        case FrameCode::CmdReadBlock:
-            if (separator_)
-                RplSeparator(reply);
+std::optional<std::string> ZakLink::ActOn(const LinkState::Step& step) {
+    const Bytes& reply = step.reply;
+    switch (step.operation) {
+        case Operation::Download:
+            if (step.separator)
+                RplSeparator(*step.separator, reply);
             else
                 RplBlockData(reply);
             return std::nullopt;
-        case FrameCode::CmdWriteBlock:
+        case Operation::Upload:
             RplWriteAck();
             return std::nullopt;
         default:
@@ -129,7 +121,7 @@ std::optional<std::string> ZakLink::ActOn(FrameCode request, const Bytes& reply)
 }
 
 void ZakLink::ScheduleTick() {
-    const std::optional<LinkClock::TimePoint> due = state_.NextDue();
+    const std::optional<LinkClock::TimePoint> due = state_.NextStepAt();
     if (!due)
         return;
     const LinkClock::TimePoint now = clock_.Now();

@@ -5,7 +5,9 @@
 // It sends request frames through a LinkPort, is handed every burst the serial component
 // receives (Comm321ReceiveData), logs every frame each way, and drives the download, the
 // upload and the last-key query reply by reply: a command sends the first request, each
-// reply that is acted upon sends the next. Nothing waits in a loop.
+// reply that is acted upon sends the next. Nothing waits in a loop. Its verbs (Download,
+// Upload, AskLastKey, Stop, OnBurst) are the protocol's; the window's handlers of the same
+// jobs keep the window's names and forward to them.
 //
 // Which replies are acted upon (LinkState.h has the whole rule as a table). At most one
 // request is out at a time. A burst is acted upon only when it is the whole, well-formed reply
@@ -41,12 +43,12 @@
 
 #include "Frame.h"
 #include "KeyTable.h"
+#include "LineTiming.h"
 #include "LinkClock.h"
 #include "LinkPort.h"
 #include "LinkState.h"
 #include "LinkWindow.h"
 #include "MemoryImage.h"
-#include "ReplyRule.h"
 
 namespace zak {
 
@@ -63,22 +65,31 @@ class ZakLink {
 
     // Download: BlockAddr := 28, StopRequest cleared, read request for 28. When the last block
     // has come, or StopRequest was found set, LinkWindow::DownloadFinished.
-    void DownloadButtClick();
+    void Download();
     // Upload: BlockAddr := 28, StopRequest cleared, write request for 28 with the image's
     // bytes as they are now, and the next block at each acknowledgement.
-    void UploadButtClick();
+    void Upload();
     // Asks the unit for the key presented last; the reply finds the key in the table, or
     // appends it, or tells the operator that no key was presented.
-    void btnSendCRClick();
+    void AskLastKey();
     // Sets StopRequest: the next block reply ends the running download or upload.
-    void StopCommButtClick();
+    void Stop() { state_.RequestStop(); }
     // Clears StopRequest (ResetAll).
-    void ClearStopRequest() { stopRequest_ = false; }
+    void ClearStopRequest() { state_.ClearStopRequest(); }
 
-    // One burst received by the serial component, with its bytes (`BufferLength` of them,
-    // valid during the call). Logs it whole and acts on it when it is the reply awaited.
-    // May send the next request, and so throw what LinkPort::EnsureOpen throws.
-    void Comm321ReceiveData(const std::uint8_t* Buffer, std::uint16_t BufferLength);
+    // One burst received by the serial component, with its `n` bytes (valid during the call).
+    // Logs it whole and acts on it when it is the reply awaited. May send the next request,
+    // and so throw what LinkPort::EnsureOpen throws.
+    void OnBurst(const std::uint8_t* burst, std::size_t n);
+
+    // The window's handlers of the verbs above, under the names its layout gives them.
+    void DownloadButtClick() { Download(); }
+    void UploadButtClick() { Upload(); }
+    void btnSendCRClick() { AskLastKey(); }
+    void StopCommButtClick() { Stop(); }
+    void Comm321ReceiveData(const std::uint8_t* Buffer, std::uint16_t BufferLength) {
+        OnBurst(Buffer, BufferLength);
+    }
 
     // Called when the time asked for by LinkClock::CallTickAfter has passed: sends a command's
     // request that waited for the line (and so may throw what LinkPort::EnsureOpen throws).
@@ -101,50 +112,54 @@ class ZakLink {
 
     // State, for the window and for tests.
     using FrameBuffer = std::array<std::uint8_t, FrameBufferSize>;
+    // The last request sent, without its checksum; bytes past it are left from earlier ones.
     const FrameBuffer& TxBuffer() const { return txBuffer_; }
     // The last burst received, as far as it fits; bytes past it are left from earlier bursts.
     const FrameBuffer& RxBuffer() const { return rxBuffer_; }
     // A frame that passed the checksum has arrived since the last frame was sent.
     bool ReplyValid() const { return replyValid_; }
     // Image address of the block asked for or written next.
-    std::uint16_t BlockAddr() const { return blockAddr_; }
-    bool StopRequest() const { return stopRequest_; }
+    std::uint16_t BlockAddr() const { return state_.BlockAddr(); }
+    bool StopRequest() const { return state_.StopRequest(); }
     LinkState::Phase LinkPhase() const { return state_.phase(); }
     // The ID text of the key the unit reported last.
     const std::string& LastPresentedId() const { return lastPresentedId_; }
 
   private:
-    // Frame layer.
-    bool SendFrame(const std::uint8_t* bytes, int n);
-    void RecvFrame(const std::uint8_t* burst, std::size_t n);
+    // Frame layer: sends a request of `operation` (`frame` with its checksum) for the block at
+    // `addr`; false when the port did not open.
+    bool SendFrame(Operation operation, const Bytes& frame, std::uint16_t addr = 0,
+                   std::optional<std::uint16_t> separator = std::nullopt);
     // Does the steps the state gives, from `first` on, then shows the message a reply left.
-    void Run(LinkState::Step first);
-    std::optional<std::string> ActOn(FrameCode request, const Bytes& reply);
+    void DoSteps(LinkState::Step first);
+    std::optional<std::string> ActOn(const LinkState::Step& step);
     void ScheduleTick();
 
-    void BeginTransfer(Transfer t);
-    void StartTransfer(Transfer t);
+    void StartTransfer(Operation transfer);
 
-    // Requests.
-    void CtiBlokPameti();
-    void SendReadRequest(std::uint16_t addr);
+    // Requests, built by Frame.h's builders.
+    void ReadBlockAt(std::uint16_t addr);
+    void ReadCurrentBlock() { ReadBlockAt(state_.BlockAddr()); }
+    void WriteCurrentBlock();
+    void SendLastKeyRequest();
     // A block reply in doubt: reads a separator, or waits for a quiet line when no block read
     // differs.
     void SeparateFrom(const Bytes& doubtful);
-    // The separator's reply: the block in doubt is asked again when it matches, after a quiet
-    // line when it does not.
-    void RplSeparator(const Bytes& reply);
-    void ZapisBlokPameti();
-    void SendLastKeyRequest();
 
     // After a block's reply: moves BlockAddr on and shows the progress; true when the
-    // transfer goes on with the block at BlockAddr, false when it has ended (its end
-    // reached, or StopRequest found set, which is then cleared).
+    // transfer goes on with the block at BlockAddr (LinkState::AdvanceBlock).
     bool AdvanceBlock(int end);
+    // After a stray: reads the blocks before `resumeAfter` again, the last first, until
+    // BlocksInDoubtAfterAStray in a row bring the bytes they hold or the last proven block is
+    // reached; then goes on after `resumeAfter`.
+    void VerifyBefore(std::uint16_t resumeAfter);
 
     // Reply handlers, given the whole reply; each returns the message to show once the burst
     // is dealt with.
     void RplBlockData(const Bytes& reply);
+    // The separator's reply: the block in doubt is asked again when it matches, after a quiet
+    // line when it does not.
+    void RplSeparator(std::uint16_t separator, const Bytes& reply);
     void RplWriteAck();
     std::optional<std::string> RplLastKey(const Bytes& reply);
     std::optional<std::string> RplNoNewKey();
@@ -158,22 +173,13 @@ class ZakLink {
     FrameBuffer txBuffer_{};
     FrameBuffer rxBuffer_{};
     bool replyValid_ = false;
-    std::uint16_t blockAddr_ = 0;
-    bool stopRequest_ = false;
     std::string lastPresentedId_;
 
     LinkState state_;
     std::optional<LinkClock::TimePoint> tickDue_;
-    // After a stray: reads the blocks before `resumeAfter` again, the last first, until
-    // BlocksInDoubtAfterAStray in a row bring the bytes they hold or the last proven block is
-    // reached; then goes on after `resumeAfter`.
-    void VerifyBefore(std::uint16_t resumeAfter);
-    static std::uint16_t BlockBefore(std::uint16_t addr);
 
-    // The block read as a separator, its reply awaited.
-    std::optional<std::uint16_t> separator_;
-    // Reading back after a stray: the block to go on after, and how many in a row brought
-    // the bytes they held.
+    // A download's walk back after a stray: the block to go on after, and how many in a row
+    // brought the bytes they held.
     bool verifyingBack_ = false;
     std::uint16_t resumeAfter_ = 0;
     int confirmed_ = 0;

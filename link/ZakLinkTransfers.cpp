@@ -2,111 +2,82 @@
 #include <algorithm>
 
 #include "LinkMessages.h"
+#include "ReplyRule.h"
 #include "TransferRange.h"
 #include "ZakLink.h"
 
 namespace zak {
 
-void ZakLink::DownloadButtClick() {
-    BeginTransfer(Transfer::Download);
+void ZakLink::Download() {
+    DoSteps(state_.TransferGiven(Operation::Download, clock_.Now()));
 }
 
-void ZakLink::UploadButtClick() {
-    BeginTransfer(Transfer::Upload);
+void ZakLink::Upload() {
+    DoSteps(state_.TransferGiven(Operation::Upload, clock_.Now()));
 }
 
-void ZakLink::BeginTransfer(Transfer t) {
-    blockAddr_ = FirstBlockAddr;
-    stopRequest_ = false;
-    Run(state_.TransferGiven(t, clock_.Now()));
+void ZakLink::AskLastKey() {
+    DoSteps(state_.LastKeyGiven(clock_.Now()));
 }
 
-void ZakLink::btnSendCRClick() {
-    Run(state_.LastKeyGiven(clock_.Now()));
-}
-
-void ZakLink::StopCommButtClick() {
-    stopRequest_ = true;
-}
-
-void ZakLink::StartTransfer(Transfer t) {
-    blockAddr_ = FirstBlockAddr;
+void ZakLink::StartTransfer(Operation transfer) {
     provenFrom_ = FirstBlockAddr;
     verifyingBack_ = false;
-    state_.TakeStray();
-    separator_.reset();
-    if (t == Transfer::Download)
-        CtiBlokPameti();
+    if (transfer == Operation::Download)
+        ReadCurrentBlock();
     else
-        ZapisBlokPameti();
+        WriteCurrentBlock();
 }
 
-void ZakLink::CtiBlokPameti() {
-    SendReadRequest(blockAddr_);
-}
-
-void ZakLink::SendReadRequest(std::uint16_t addr) {
-    txBuffer_[0] = static_cast<std::uint8_t>(FrameCode::CmdReadBlock);
-    txBuffer_[1] = static_cast<std::uint8_t>(addr >> 8);
-    txBuffer_[2] = static_cast<std::uint8_t>(addr & 0xFF);
-    txBuffer_[3] = BlockLength;
-    SendFrame(txBuffer_.data(), 4);
+void ZakLink::ReadBlockAt(std::uint16_t addr) {
+    SendFrame(Operation::Download, ReadBlockRequest(addr), addr);
 }
 
 void ZakLink::SeparateFrom(const Bytes& doubtful) {
     // The blocks of this download before the one in doubt are in the image as read.
-    for (int a = FirstBlockAddr; a < blockAddr_; a = BlockStart(a + BlockLength)) {
-        const auto addr = static_cast<std::uint16_t>(a);
-        for (int i = 0; i < BlockLength; ++i) {
-            if (pamet_[addr + i] != doubtful[static_cast<std::size_t>(1 + i)]) {
-                separator_ = addr;
-                SendReadRequest(addr);
-                return;
-            }
-        }
-        if (a == LastBlockAddr)
-            break;
-    }
-    separator_.reset();
-    state_.Slipped(clock_.Now());
-}
-
-void ZakLink::RplSeparator(const Bytes& reply) {
-    const std::uint16_t addr = *separator_;
-    separator_.reset();
-    for (int i = 0; i < BlockLength; ++i) {
-        if (pamet_[addr + i] != reply[static_cast<std::size_t>(1 + i)]) {
-            // Some reply was taken out of its place since the last proof.
-            verifyingBack_ = false;
-            blockAddr_ = provenFrom_;
-            state_.Slipped(clock_.Now());
+    const std::uint16_t inDoubt = state_.BlockAddr();
+    for (std::optional<std::uint16_t> addr =
+             FirstBlockAddr < inDoubt ? std::optional(FirstBlockAddr) : std::nullopt;
+         addr; addr = NextBlock(*addr, inDoubt)) {
+        if (!std::equal(doubtful.begin() + 1, doubtful.begin() + 1 + BlockLength,
+                        pamet_.data() + *addr)) {
+            SendFrame(Operation::Download, ReadBlockRequest(*addr), *addr, *addr);
             return;
         }
     }
-    provenFrom_ = blockAddr_;
-    CtiBlokPameti();
+    state_.Slipped(clock_.Now());
 }
 
-void ZakLink::ZapisBlokPameti() {
-    txBuffer_[0] = static_cast<std::uint8_t>(FrameCode::CmdWriteBlock);
-    txBuffer_[1] = static_cast<std::uint8_t>(blockAddr_ >> 8);
-    txBuffer_[2] = static_cast<std::uint8_t>(blockAddr_ & 0xFF);
-    txBuffer_[3] = BlockLength;
-    for (int i = 0; i < BlockLength; ++i)
-        txBuffer_[static_cast<std::size_t>(4 + i)] = pamet_[blockAddr_ + i];
-    SendFrame(txBuffer_.data(), 4 + BlockLength);
+void ZakLink::RplSeparator(std::uint16_t separator, const Bytes& reply) {
+    if (!std::equal(reply.begin() + 1, reply.begin() + 1 + BlockLength,
+                    pamet_.data() + separator)) {
+        // Some reply was taken out of its place since the last proof.
+        verifyingBack_ = false;
+        state_.MoveTo(provenFrom_);
+        state_.Slipped(clock_.Now());
+        return;
+    }
+    provenFrom_ = state_.BlockAddr();
+    ReadCurrentBlock();
+}
+
+void ZakLink::WriteCurrentBlock() {
+    const std::uint16_t addr = state_.BlockAddr();
+    BlockData data{};
+    std::copy_n(pamet_.data() + addr, BlockLength, data.begin());
+    SendFrame(Operation::Upload, WriteBlockRequest(addr, data), addr);
 }
 
 void ZakLink::SendLastKeyRequest() {
-    txBuffer_[0] = static_cast<std::uint8_t>(FrameCode::CmdLastKey);
-    SendFrame(txBuffer_.data(), 1);
+    SendFrame(Operation::LastKey, LastKeyRequest());
 }
 
 void ZakLink::RplBlockData(const Bytes& reply) {
+    const std::uint16_t addr = state_.BlockAddr();
     const bool same =
-        std::equal(reply.begin() + 1, reply.begin() + 1 + BlockLength, pamet_.data() + blockAddr_);
+        std::equal(reply.begin() + 1, reply.begin() + 1 + BlockLength, pamet_.data() + addr);
     for (int i = 0; i < BlockLength; ++i)
-        pamet_.zapis(blockAddr_ + i, reply[static_cast<std::size_t>(1 + i)]);
+        pamet_.zapis(addr + i, reply[static_cast<std::size_t>(1 + i)]);
     window_.ImageChanged();
 
     // The head came with the first block; reading it again after each block costs nothing.
@@ -115,21 +86,21 @@ void ZakLink::RplBlockData(const Bytes& reply) {
     if (state_.TakeStray()) {
         // The blocks before this one may hold others' bytes: a block's reply pushed aside by
         // a frame taken in its place, the replies one place behind since.
-        VerifyBefore(verifyingBack_ ? resumeAfter_ : blockAddr_);
+        VerifyBefore(verifyingBack_ ? resumeAfter_ : addr);
         return;
     }
     if (verifyingBack_) {
         confirmed_ = same ? confirmed_ + 1 : 0;
-        if (confirmed_ < BlocksInDoubtAfterAStray && blockAddr_ > provenFrom_) {
-            blockAddr_ = BlockBefore(blockAddr_);
-            CtiBlokPameti();
+        if (confirmed_ < BlocksInDoubtAfterAStray && addr > provenFrom_) {
+            state_.MoveTo(BlockBefore(addr));
+            ReadCurrentBlock();
             return;
         }
         verifyingBack_ = false;
-        blockAddr_ = resumeAfter_;
+        state_.MoveTo(resumeAfter_);
     }
     if (AdvanceBlock(end)) {
-        CtiBlokPameti();
+        ReadCurrentBlock();
         return;
     }
     state_.Settle();
@@ -139,47 +110,34 @@ void ZakLink::VerifyBefore(std::uint16_t resumeAfter) {
     resumeAfter_ = resumeAfter;
     if (resumeAfter <= provenFrom_) {
         verifyingBack_ = false;
-        blockAddr_ = resumeAfter;
+        state_.MoveTo(resumeAfter);
         if (AdvanceBlock(TransferEnd(klice_)))
-            CtiBlokPameti();
+            ReadCurrentBlock();
         else
             state_.Settle();
         return;
     }
     verifyingBack_ = true;
     confirmed_ = 0;
-    blockAddr_ = BlockBefore(resumeAfter);
-    window_.ShowProgress(TransferEnd(klice_), blockAddr_);
-    CtiBlokPameti();
-}
-
-std::uint16_t ZakLink::BlockBefore(std::uint16_t addr) {
-    // Blocks lie 14 bytes apart from 28 on; the last one is moved back to end at 0x7FFF.
-    const int previous = addr == LastBlockAddr ? FirstBlockAddr + (LastBlockAddr - FirstBlockAddr) /
-                                                                      BlockLength * BlockLength
-                                               : addr - BlockLength;
-    return static_cast<std::uint16_t>(std::max(previous, int{FirstBlockAddr}));
+    state_.MoveTo(BlockBefore(resumeAfter));
+    window_.ShowProgress(TransferEnd(klice_), state_.BlockAddr());
+    ReadCurrentBlock();
 }
 
 void ZakLink::RplWriteAck() {
     const int end = TransferEnd(klice_);
     if (AdvanceBlock(end)) {
-        ZapisBlokPameti();
+        WriteCurrentBlock();
         return;
     }
     window_.ShowProgress(end, 0);
 }
 
 bool ZakLink::AdvanceBlock(int end) {
-    const int next = blockAddr_ + BlockLength;
-    if (next < end && !stopRequest_) {
-        blockAddr_ = BlockStart(next);
-        window_.ShowProgress(end, blockAddr_);
-        return true;
-    }
-    blockAddr_ = static_cast<std::uint16_t>(next);
-    stopRequest_ = false;
-    return false;
+    if (!state_.AdvanceBlock(end))
+        return false;
+    window_.ShowProgress(end, state_.BlockAddr());
+    return true;
 }
 
 std::optional<std::string> ZakLink::RplLastKey(const Bytes& reply) {

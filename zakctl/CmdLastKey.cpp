@@ -27,7 +27,7 @@ int RunLastKey(const Context& c) try {
 
     UnitSession unit(c.Line(port), c.log);
     unit.Open();
-    const std::optional<TKod> kod = unit.LastKey();
+    const std::optional<TKod> kod = unit.AskLastKey();
     if (!kod) {
         if (addTo)
             RecordEvent(c, port, history::Operation::LastKeyAdd, history::Outcome::Failed(1),

@@ -186,7 +186,7 @@ int RunWrite(const Context& c) try {
     int heldEnd = 0;
     if (readFirst) {
         try {
-            DownloadUnit(unit, *held.keys, held.image, c.progress);
+            Download(unit, *held.keys, held.image, c.progress);
             heldEnd = ReadBlocksEnd(TransferEnd(*held.keys));
             if (backup)
                 heldEnd = ReadRestOfRange(unit, held.image, heldEnd, end);
@@ -218,7 +218,7 @@ int RunWrite(const Context& c) try {
 
     std::size_t sent = 0;
     try {
-        UploadImage(unit, plan, image, c.progress, sent);
+        Upload(unit, plan, image, c.progress, sent);
     } catch (const CtlError& e) {
         if (sent > 0)
             NoteWrittenUpTo(plan[sent - 1]);

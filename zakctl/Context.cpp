@@ -1,9 +1,8 @@
+// The options every command shares: the line to a unit, the port, informational notes.
 #include "Commands.h"
 #include "CtlError.h"
-#include "KeyConversion.h"
 #include "Output.h"
 #include "PortArgument.h"
-#include "UnitTransfers.h"
 
 namespace zak::ctl {
 
@@ -30,19 +29,6 @@ std::string Context::Port() const {
 void Context::Note(const std::string& text) const {
     if (!quiet)
         Message(text);
-}
-
-std::unique_ptr<UnitContents> ReadUnit(const Context& c, const std::string& port,
-                                       std::uint16_t limit) {
-    auto contents = std::make_unique<UnitContents>();
-    UnitSession unit(c.Line(port), c.log);
-    unit.Open();
-    contents->keys->LimitNacitani = limit;
-    contents->headCount = DownloadUnit(unit, *contents->keys, contents->image, c.progress);
-    Mem2Keys(contents->image, *contents->keys);
-    if (unit.RequestsRepeated() > 0)
-        c.Note(CountOf(unit.RequestsRepeated(), "request was", "requests were") + " asked again");
-    return contents;
 }
 
 }  // namespace zak::ctl

@@ -56,7 +56,6 @@ UnitSession::UnitSession(LineOptions options, TrafficLog& log)
     : options_(std::move(options)), log_(log), comm_(queue_) {
     timing_.baud = static_cast<int>(UnitBaudRate);
     timing_.burstGap = options_.burstGap;
-    state_.SetLine(timing_, options_.turnaround);
     comm_.SetCommPort(options_.port);
     comm_.SetBaudRate(UnitBaudRate);
     comm_.SetBurstGap(options_.burstGap);
@@ -112,6 +111,10 @@ void UnitSession::PortLost() const {
                                                "(unplugged or closed)");
 }
 
+std::chrono::milliseconds UnitSession::ReplyWait(FrameCode request) const {
+    return LongestReplyTime(timing_, request, options_.turnaround);
+}
+
 void UnitSession::Send(const Bytes& request) {
     if (lost_ || !comm_.WriteCommData(request.data(), static_cast<std::uint16_t>(request.size())))
         PortLost();
@@ -132,7 +135,7 @@ std::optional<UnitSession::Burst> UnitSession::NextBurst(Clock::time_point limit
 
 std::optional<Bytes> UnitSession::AwaitReply(FrameCode request, Clock::time_point sentAt,
                                              std::string& failure, bool& inDoubt) {
-    const auto replyWait = state_.ReplyWait(request);
+    const auto replyWait = ReplyWait(request);
     const auto quiet = QuietTime(timing_);
     const std::uint8_t replyCode =
         static_cast<std::uint8_t>(request == FrameCode::CmdReadBlock    ? FrameCode::RplBlockData
@@ -305,7 +308,7 @@ bool UnitSession::InStep() {
 }
 
 void UnitSession::WaitForQuietLine() {
-    const auto quiet = state_.ReplyWait(FrameCode::CmdReadBlock);
+    const auto quiet = ReplyWait(FrameCode::CmdReadBlock);
     auto lastBurst = Clock::now();
     for (;;) {
         if (Clock::now() >= lastBurst + quiet) {
@@ -330,7 +333,7 @@ void UnitSession::LetEarlierRepliesPass(FrameCode request, Clock::time_point las
     // Every try was sent by `lastSent`, so every reply to one of them has come by the reply
     // wait after it; whatever comes until then, and until the line is quiet, is a reply to an
     // earlier try (the unit answers in order) or noise.
-    const auto until = lastSent + state_.ReplyWait(request);
+    const auto until = lastSent + ReplyWait(request);
     const auto quiet = QuietTime(timing_);
     auto lastBurst = Clock::now() - quiet;
     for (;;) {
@@ -371,7 +374,7 @@ void UnitSession::WriteBlock(std::uint16_t addr, const BlockData& data) {
     Exchange(WriteBlockRequest(addr, data), blockName("write", addr));
 }
 
-std::optional<TKod> UnitSession::LastKey() {
+std::optional<TKod> UnitSession::AskLastKey() {
     const Bytes reply = Exchange(LastKeyRequest(), "the last-key request");
     if (reply[0] == static_cast<std::uint8_t>(FrameCode::RplLastKey))
         return KodFromLastKeyReply(reply.data());

@@ -38,7 +38,7 @@
 // when the line has slipped.
 // A write's acknowledgement is the same for every block: the read-back proves the writes.
 // Last-key requests are not repeated blindly (the unit forgets the key once reported), see
-// LastKey.
+// AskLastKey.
 //
 // --fast. The serial component delivers a burst as soon as it is a well-formed reply to the
 // request awaited (its code's length has arrived and its checksum passes), instead of after
@@ -62,7 +62,7 @@
 #include "CtlError.h"
 #include "EventQueue.h"
 #include "Frame.h"
-#include "LinkState.h"
+#include "LineTiming.h"
 #include "ReplyRule.h"
 #include "TrafficLog.h"
 
@@ -115,7 +115,7 @@ class UnitSession {
     // When a reply was lost and the request asked again, an answer of "no new key" cannot be
     // trusted (the lost reply may have carried the key, which the unit then forgot): that is
     // reported as no answer, with advice to present the key again.
-    std::optional<TKod> LastKey();
+    std::optional<TKod> AskLastKey();
 
     // Requests asked again so far.
     int RequestsRepeated() const { return repeated_; }
@@ -179,6 +179,8 @@ class UnitSession {
     // After a request asked again has been answered: waits out the replies that the earlier
     // tries may still bring, so that none of them meets the next request.
     void LetEarlierRepliesPass(FrameCode request, Clock::time_point lastSent);
+    // The longest the reply to `request` may take (LongestReplyTime).
+    std::chrono::milliseconds ReplyWait(FrameCode request) const;
     void Send(const Bytes& request);
     std::optional<Burst> NextBurst(Clock::time_point limit);
     [[noreturn]] void PortLost() const;
@@ -188,7 +190,6 @@ class UnitSession {
     LineOptions options_;
     TrafficLog& log_;
     LineTiming timing_;
-    LinkState state_;
     TEventQueue queue_;
     std::shared_ptr<AwaitedNow> awaited_;  // --fast only
     TComm32 comm_;

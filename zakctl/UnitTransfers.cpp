@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "Commands.h"
 #include "CtlError.h"
 #include "KeyConversion.h"
+#include "Output.h"
 #include "ReadInStep.h"
 #include "StopSignals.h"
 #include "TransferRange.h"
@@ -59,7 +61,7 @@ void ReadAgainWhenSlipped(UnitSession& unit, Read read) {
 
 }  // namespace
 
-int DownloadUnit(UnitSession& unit, KeyTable& keys, MemoryImage& image, ProgressBar& progress) {
+int Download(UnitSession& unit, KeyTable& keys, MemoryImage& image, ProgressBar& progress) {
     progress.Start("read ");
     int headCount = 0;
     ReadAgainWhenSlipped(unit, [&] {
@@ -81,8 +83,8 @@ int DownloadUnit(UnitSession& unit, KeyTable& keys, MemoryImage& image, Progress
     return headCount;
 }
 
-void UploadImage(UnitSession& unit, const std::vector<std::uint16_t>& plan,
-                 const MemoryImage& image, ProgressBar& progress, std::size_t& sent) {
+void Upload(UnitSession& unit, const std::vector<std::uint16_t>& plan, const MemoryImage& image,
+            ProgressBar& progress, std::size_t& sent) {
     progress.Start("write");
     const int total = static_cast<int>(plan.size());
     for (sent = 0; sent < plan.size(); ++sent) {
@@ -91,6 +93,19 @@ void UploadImage(UnitSession& unit, const std::vector<std::uint16_t>& plan,
         progress.Update(static_cast<int>(sent) + 1, total, long{BlockLength} * (sent + 1));
     }
     progress.Finish();
+}
+
+std::unique_ptr<UnitContents> ReadUnit(const Context& c, const std::string& port,
+                                       std::uint16_t limit) {
+    auto contents = std::make_unique<UnitContents>();
+    UnitSession unit(c.Line(port), c.log);
+    unit.Open();
+    contents->keys->LimitNacitani = limit;
+    contents->headCount = Download(unit, *contents->keys, contents->image, c.progress);
+    Mem2Keys(contents->image, *contents->keys);
+    if (unit.RequestsRepeated() > 0)
+        c.Note(CountOf(unit.RequestsRepeated(), "request was", "requests were") + " asked again");
+    return contents;
 }
 
 std::vector<ByteDifference> ReadBack(UnitSession& unit, const std::vector<std::uint16_t>& plan,
