@@ -1,6 +1,5 @@
 #include "HistoryRecording.h"
 
-#include <filesystem>
 #include <memory>
 
 #include "CtlError.h"
@@ -8,7 +7,9 @@
 #include "HistoryRecorder.h"
 #include "KeyListIo.h"
 #include "Output.h"
+#include "PortName.h"
 #include "StopSignals.h"
+#include "UnitName.h"
 
 namespace zak::ctl {
 
@@ -35,17 +36,7 @@ std::string HistoryFile(const Context& c) {
 std::string UnitName(const Context& c, const std::string& port) {
     if (const auto unit = c.args.value("unit"); unit && !unit->empty())
         return *unit;
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path device = fs::canonical(port, error);
-    if (error)
-        return port;
-    for (const auto& link : fs::directory_iterator("/dev/serial/by-id", error)) {
-        std::error_code own;
-        if (fs::canonical(link.path(), own) == device && !own)
-            return link.path().string();
-    }
-    return port;
+    return history::UnitOfPort(port, ResolveCommPort(port));
 }
 
 std::optional<history::KeyListBytes> KeyListOf(const std::string& path) {
