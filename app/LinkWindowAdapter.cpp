@@ -44,6 +44,10 @@ void LinkWindowAdapter::AppendLog(const std::string& line) {
     posuvnik->setValue(posuvnik->maximum());
 }
 
+void LinkWindowAdapter::AppendNote(const std::string& text) {
+    Window.CommLog->appendPlainText(QString::fromStdString("# " + text));
+}
+
 void LinkWindowAdapter::ShowProgress(int maximum, int position) {
     Window.ProgressBar->setRange(0, maximum);
     Window.ProgressBar->setValue(position);
@@ -55,6 +59,11 @@ void LinkWindowAdapter::ImageChanged() {
 
 void LinkWindowAdapter::DownloadFinished() {
     Window.Mem2Keys();
+    Window.UnitHistory.Downloaded(Window.Comm321.CommPort(), Window.Pamet);
+}
+
+void LinkWindowAdapter::UploadFinished(int lastBlock, bool whole) {
+    Window.UnitHistory.Uploaded(Window.Comm321.CommPort(), Window.Pamet, lastBlock, whole);
 }
 
 void LinkWindowAdapter::KeysToImage() {

@@ -18,9 +18,12 @@ class LinkWindowAdapter : public LinkPort, public LinkWindow, public LinkClock {
     void QueueByte(std::uint8_t byte) override;
 
     void AppendLog(const std::string& line) override;
+    // A line of the window's own in the traffic log (UTF-8), marked as no traffic.
+    void AppendNote(const std::string& text);
     void ShowProgress(int maximum, int position) override;
     void ImageChanged() override;
     void DownloadFinished() override;
+    void UploadFinished(int lastBlock, bool whole) override;
     void KeysToImage() override;
     void ShowKey(int n) override;
     void ShowKeyRow(int n) override;

@@ -12,6 +12,7 @@
 #include "LinkWindowAdapter.h"
 #include "MemoryImage.h"
 #include "QtNotificationSink.h"
+#include "WindowHistory.h"
 #include "ZakLink.h"
 
 class QAction;
@@ -74,6 +75,8 @@ class TForm1 : public QMainWindow {
     TComm32 Comm321{Sink};
     // The device link: frames, the traffic log and the transfers, over the state above.
     LinkWindowAdapter LinkAdapter{*this};
+    // Every download and upload that reached the unit; a failure to record shows in the log.
+    WindowHistory UnitHistory{[this](const std::string& text) { LinkAdapter.AppendNote(text); }};
     ZakLink Link{Klice, Pamet, LinkAdapter, LinkAdapter, LinkAdapter};
 
     // Every edit of the key table and of the image goes through these models; the grid, the

@@ -41,6 +41,14 @@ class LinkWindow {
     // The ID of the key the unit reported: EditAktID shows it.
     virtual void ShowPresentedId(const std::string& id) = 0;
 
+    // An upload has ended: the unit acknowledged its write of the block at `lastBlock`, the
+    // transfer's last block when `whole`, else the last before the operator's stop. The window
+    // records it in the history.
+    virtual void UploadFinished(int lastBlock, bool whole) {
+        (void)lastBlock;
+        (void)whole;
+    }
+
     // Shows an information box with one OK button (UTF-8 text). It may run the window's event
     // loop, and with it Comm321ReceiveData, before it returns: the link calls it last.
     virtual void Inform(const std::string& text) = 0;

@@ -126,11 +126,13 @@ void ZakLink::VerifyBefore(std::uint16_t resumeAfter) {
 
 void ZakLink::RplWriteAck() {
     const int end = TransferEnd(klice_);
+    const int written = state_.BlockAddr();
     if (AdvanceBlock(end)) {
         WriteCurrentBlock();
         return;
     }
     window_.ShowProgress(end, 0);
+    window_.UploadFinished(written, written == TransferBlocks(end).back());
 }
 
 bool ZakLink::AdvanceBlock(int end) {

@@ -37,12 +37,13 @@ step "Link soak: random faults through the serial component, every byte checked"
 ./build/bin/soak_link --seconds 45 --faults 3
 
 step "zakctl soak: random faults of every kind, each command's claim checked against the unit"
-./build/bin/soak_zakctl --seconds 45 --faults 5
+ZAK_HISTORY="$PWD/build/soak-history.sqlite" ./build/bin/soak_zakctl --seconds 45 --faults 5
 
 step "Window tests under Xvfb"
 for t in $(ctest --test-dir build -N -L app | sed -n 's/^ *Test *#[0-9]*: //p'); do
   echo "-- $t"
-  xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "./build/bin/$t" -silent
+  xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+    ZAK_HISTORY="$PWD/build/window-test-history.sqlite" "./build/bin/$t" -silent
 done
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"

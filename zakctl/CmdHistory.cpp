@@ -30,7 +30,9 @@ std::string jsonOrNull(const std::optional<std::int64_t>& n) {
 std::string outcomeText(const history::Outcome& o) {
     if (o.kind == history::Outcome::Kind::Done)
         return "done";
-    std::string text = "failed with exit status " + std::to_string(o.exitStatus);
+    // The window's upload has no exit status: status 0 there is the operator's stop.
+    std::string text =
+        o.exitStatus == 0 ? "stopped" : "failed with exit status " + std::to_string(o.exitStatus);
     if (o.writtenUpTo) {
         char address[8];
         std::snprintf(address, sizeof address, "0x%04X", *o.writtenUpTo);

@@ -2,6 +2,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <QTemporaryDir>
+
+#include "HistoryStore.h"
 #include "KeyEditor.h"
 #include "KeyListFile.h"
 #include "OknoTestu.h"
@@ -21,6 +24,8 @@ class EndToEndTest : public QObject {
     void checksumErrorStallsAndACommandRecovers();
     void anEditDuringADownloadLeavesItsBlocksAlone();
     void escapeStopsADownloadWhereverTheFocusIs();
+    void downloadsAndUploadsAreRecordedInTheHistory();
+    void aHistoryThatCannotBeWrittenIsSaidOnceAndTheTransfersGoOn();
 };
 
 namespace {
@@ -206,4 +211,63 @@ void EndToEndTest::escapeStopsADownloadWhereverTheFocusIs() {
 }
 
 QTEST_MAIN(EndToEndTest)
+// The window records into the history that ZAK_HISTORY names, as zakctl does: a download
+// with the image it read, an upload with the image it wrote.
+void EndToEndTest::downloadsAndUploadsAreRecordedInTheHistory() {
+    QTemporaryDir dir;
+    const QString historyFile = dir.filePath("history.sqlite");
+    qputenv("ZAK_HISTORY", historyFile.toLocal8Bit());
+    auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
+    QVERIFY(sim);
+    {
+        Okno o;
+        TForm1& f = o.Form;
+        f.NastzZAK1->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(f.Klice.klic(1).ID, std::string("0A1B2C3D4E5F60"), kTrpelivost);
+        const std::string read(reinterpret_cast<const char*>(f.Pamet.data()), VelikostPameti);
+        NastavPatro(f.Klice, 1, 24, !f.Klice.klic(1).Patra[23]);
+        f.Keys2Mem();
+        f.ZapsatdoZAK1->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(f.ProgressBar->value(), 0, kTrpelivost);
+        QTRY_VERIFY_WITH_TIMEOUT(pamet(*sim, 28, 14) == pametOkna(f, 28, 14), kTrpelivost);
+        const std::string written(reinterpret_cast<const char*>(f.Pamet.data()), VelikostPameti);
+
+        history::HistoryStore store(historyFile.toStdString());
+        QTRY_COMPARE_WITH_TIMEOUT(store.Events({}).size(), std::size_t{2}, kTrpelivost);
+        const auto events = store.Events({});
+        QCOMPARE(events[0].operation, history::Operation::WindowDownload);
+        QCOMPARE(events[0].unit, std::string("COM1"));
+        QCOMPARE(store.ImageOf(events[0]).value_or(""), read);
+        QCOMPARE(events[1].operation, history::Operation::WindowUpload);
+        QCOMPARE(events[1].outcome.kind, history::Outcome::Kind::Done);
+        QCOMPARE(store.ImageOf(events[1]).value_or(""), written);
+        QCOMPARE(events[1].changes.size(), std::size_t{1});  // the floor of key 1
+        QVERIFY(store.Check().holds());
+    }
+    qunsetenv("ZAK_HISTORY");
+}
+
+// A history that cannot be written never holds a transfer up: it is said once in the log.
+void EndToEndTest::aHistoryThatCannotBeWrittenIsSaidOnceAndTheTransfersGoOn() {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("not-a-folder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("ZAK_HISTORY", dir.filePath("not-a-folder/history.sqlite").toLocal8Bit());
+    auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
+    QVERIFY(sim);
+    {
+        Okno o;
+        TForm1& f = o.Form;
+        for (int i = 0; i < 2; ++i) {
+            f.Klice.PocetKlicu = 0;
+            f.NastzZAK1->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(int(f.Klice.PocetKlicu), 5, kTrpelivost);
+            QTRY_COMPARE_WITH_TIMEOUT(f.ProgressBar->value(), 0, kTrpelivost);
+        }
+        QCOMPARE(f.CommLog->toPlainText().count("# the history was not recorded"), 1);
+    }
+    qunsetenv("ZAK_HISTORY");
+}
+
 #include "EndToEndTest.moc"
