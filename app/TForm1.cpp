@@ -27,9 +27,9 @@ void TForm1::FormCreate() {
     ComboPort->setCurrentIndex(0);
     PortOpen = false;
     Klice.PocetKlicu = 0;
-    Klice.LimitNacitani = VychoziLimitNacitani;
+    Klice.LimitNacitani = DefaultLoadLimit;
     Link.ClearStopRequest();
-    Klice.DelkaKomentare = VychoziDelkaKomentare;
+    Klice.DelkaKomentare = DefaultCommentLength;
     Klice.UkladatKomentare = false;
     InicializujMapu();
 }

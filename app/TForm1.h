@@ -62,7 +62,7 @@ class TForm1 : public QMainWindow {
     QTableView* TabulkaKlicu;
     QLabel *LabelPocet, *Label3, *Label4, *Label5, *LimitKlicu, *Label1;
     QLineEdit *EditPocetKlicu, *EditAktKlic, *EditAktID, *EditAktKomentar, *EditDelkaKomentare;
-    std::array<QCheckBox*, PocetPater> Patro{};  // Patro1 .. Patro24
+    std::array<QCheckBox*, FloorCount> Patro{};  // Patro1 .. Patro24
     QToolButton* SpeedButton10;
     QCheckBox* CheckUkladatKomentare;
     QTableView* MapaPameti;
@@ -181,7 +181,7 @@ class TForm1 : public QMainWindow {
 
     void showLoadLimit();
     void showKeyCount();  // EditPocetKlicu as "%3d ", as the map initialisation shows it
-    void reportRefusal(const ZmenaNastaveni& z);
+    void reportRefusal(const SettingChange& z);
     void changeFloor(int floor);
 
     KeyGridModel* KeyModel;

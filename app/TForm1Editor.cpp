@@ -12,10 +12,10 @@
 
 namespace zak {
 
-void TForm1::reportRefusal(const ZmenaNastaveni& z) {
+void TForm1::reportRefusal(const SettingChange& z) {
     Dialogs->Informuj(QString::fromUtf8("S uloženými komentáři této délky se do paměti ZAK vejde "
                                         "nejvýše %1 klíčů, seznam jich má %2.")
-                          .arg(z.kapacita)
+                          .arg(z.capacity)
                           .arg(Klice.PocetKlicu));
 }
 
@@ -29,24 +29,24 @@ void TForm1::TabulkaKlicuExit() {
 
 void TForm1::EditAktIDExit() {
     const int n = Klice.AktKlic;
-    if (!Klice.jeKlic(n))
+    if (!Klice.isKey(n))
         return;
     // Untouched text is taken from the record itself, so its bytes stay exact.
     const std::string text =
-        EditAktID->isModified() ? doCp1250(EditAktID->text()) : Klice.klic(n).ID;
+        EditAktID->isModified() ? doCp1250(EditAktID->text()) : Klice.key(n).ID;
     KeyModel->setId(n, text);
     // The field shows the ID as the key keeps it.
-    EditAktID->setText(zCp1250(Klice.klic(n).ID));
+    EditAktID->setText(zCp1250(Klice.key(n).ID));
     EditAktID->setCursorPosition(0);
 }
 
 void TForm1::EditAktKomentarExit() {
     const int n = Klice.AktKlic;
-    if (!Klice.jeKlic(n))
+    if (!Klice.isKey(n))
         return;
     // Untouched text is taken from the record itself, so its bytes stay exact.
     const std::string text =
-        EditAktKomentar->isModified() ? doCp1250(EditAktKomentar->text()) : Klice.klic(n).Komentar;
+        EditAktKomentar->isModified() ? doCp1250(EditAktKomentar->text()) : Klice.key(n).Komentar;
     EditAktKomentar->setModified(false);
     KeyModel->setComment(n, text);
 }
@@ -155,7 +155,7 @@ void TForm1::AddKeyButt() {
 }
 
 void TForm1::DelKeyButt() {
-    if (!Klice.jeKlic(Klice.AktKlic))
+    if (!Klice.isKey(Klice.AktKlic))
         return;
     if (!Dialogs->Potvrd(QString::fromUtf8("Opravdu smazat data klíče?")))
         return;

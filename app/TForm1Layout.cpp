@@ -69,7 +69,7 @@ QLineEdit* lineEdit(QWidget* rodic, const QString& jmeno, QRect kde,
             QString velka = text;
             for (QChar& c : velka)
                 if (c.unicode() < 0x80)
-                    c = QLatin1Char(VelkePismeno(static_cast<char>(c.unicode())));
+                    c = QLatin1Char(UpperCase(static_cast<char>(c.unicode())));
             if (velka == text)
                 return;
             const int kurzor = e->cursorPosition();
@@ -199,7 +199,7 @@ void TForm1::buildKeysPage() {
             },
             e));
 
-    for (int n = 1; n <= PocetPater; ++n) {
+    for (int n = 1; n <= FloorCount; ++n) {
         auto* box = new QCheckBox(QString::number(n), s);
         box->setObjectName(QStringLiteral("Patro%1").arg(n));
         const int sloupec[] = {368, 408, 453};
@@ -238,7 +238,7 @@ void TForm1::buildKeysPage() {
     for (QLineEdit* e : {EditPocetKlicu, EditAktKlic, EditDelkaKomentare})
         e->setFont(cisla);
 
-    QWidget* poradi[3 + PocetPater + 4];
+    QWidget* poradi[3 + FloorCount + 4];
     int i = 0;
     poradi[i++] = TabulkaKlicu;
     poradi[i++] = EditAktID;

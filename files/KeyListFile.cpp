@@ -37,14 +37,14 @@ std::string SekceKlice(int k) {
 }
 
 std::optional<std::string> ZapisSeznam(const KeyTable& t, IniFile& ini) {
-    const int n = std::min<int>(t.PocetKlicu, MaxKlicu);
+    const int n = std::min<int>(t.PocetKlicu, MaxKeys);
     struct Texty {
         std::string id, komentar;
     };
     std::vector<Texty> texty(static_cast<std::size_t>(n));
     for (int k = 1; k <= n; ++k) {
         Texty& x = texty[static_cast<std::size_t>(k - 1)];
-        x = {t.klic(k).ID, t.klic(k).Komentar};
+        x = {t.key(k).ID, t.key(k).Komentar};
         if (!ini.hasByteOrderMark())
             continue;
         // Checked whole before anything is written, so that a refusal changes nothing.
@@ -58,11 +58,11 @@ std::optional<std::string> ZapisSeznam(const KeyTable& t, IniFile& ini) {
     }
     ini.setValue(Obecne, KlicPocet, std::to_string(n));
     for (int k = 1; k <= n; ++k) {
-        const TKlic& klic = t.klic(k);
+        const TKlic& klic = t.key(k);
         const std::string sekce = SekceKlice(k);
         ini.setValue(sekce, KlicID, texty[static_cast<std::size_t>(k - 1)].id);
         ini.setValue(sekce, KlicKomentar, texty[static_cast<std::size_t>(k - 1)].komentar);
-        for (int p = 1; p <= PocetPater; ++p) {
+        for (int p = 1; p <= FloorCount; ++p) {
             ini.setValue(sekce, nazevPatra(p), klic.Patra[p - 1] ? "1" : "0");
         }
     }
@@ -100,16 +100,16 @@ std::optional<KeyListError> TextOfKeyListFile(std::string& bytes) {
 }
 
 int NactiSeznam(const IniFile& ini, KeyTable& t) {
-    t.vymazVse();
-    const int n = std::clamp(ini.readInteger(Obecne, KlicPocet, 0), 0, MaxKlicu);
+    t.clearAll();
+    const int n = std::clamp(ini.readInteger(Obecne, KlicPocet, 0), 0, MaxKeys);
     t.PocetKlicu = static_cast<std::uint16_t>(n);
     for (int k = 1; k <= n; ++k) {
-        TKlic& klic = t.klic(k);
+        TKlic& klic = t.key(k);
         const std::string sekce = SekceKlice(k);
         // The ID text stays as written; only the bytes follow the pair rule.
         klic.ID = ini.readString(sekce, KlicID, VychoziID);
         klic.Kod = ID2Kod(klic.ID).Kod;
-        for (int p = 1; p <= PocetPater; ++p) {
+        for (int p = 1; p <= FloorCount; ++p) {
             klic.Patra[p - 1] = ini.readInteger(sekce, nazevPatra(p), 0) != 0 ? 1 : 0;
         }
         klic.Komentar = ini.readString(sekce, KlicKomentar, "");
@@ -146,7 +146,7 @@ int NactiSeznamKlicu(const std::string& soubor, KeyTable& t, std::string* chyba)
         }
         return NactiSeznam(IniFile(std::move(obsah.bytes)), t);
     } catch (const std::bad_alloc&) {
-        t.vymazVse();
+        t.clearAll();
         return 0;
     }
 }

@@ -59,7 +59,7 @@ std::string KomentarDoSloupce(const std::string& komentar) {
 
 std::string PovolenaPatra(const TKlic& klic) {
     std::string r;
-    for (int p = 1; p <= PocetPater; ++p) {
+    for (int p = 1; p <= FloorCount; ++p) {
         if (klic.Patra[p - 1])
             r += std::to_string(p) + ",";
     }
@@ -78,9 +78,9 @@ void VypisSeznamKlicu(const KeyTable& t, const std::string& datum, TextOutput& o
     radek(out, blanks(Odsazeni) + VypisZeDne + datum + ")");
     prazdneRadky(out, 4);
 
-    const int n = std::min<int>(t.PocetKlicu, MaxKlicu);
+    const int n = std::min<int>(t.PocetKlicu, MaxKeys);
     for (int k = 1; k <= n; ++k) {
-        const TKlic& klic = t.klic(k);
+        const TKlic& klic = t.key(k);
         out.write(CisloKlice(k));
         out.write(IdDoSloupce(klic.ID));
         out.write(KomentarDoSloupce(klic.Komentar));

@@ -44,7 +44,7 @@ std::size_t ReplyLength(std::uint8_t c) {
         case FrameCode::RplBlockData:
             return 2 + BlockLength;
         case FrameCode::RplLastKey:
-            return 2 + DelkaKodu;
+            return 2 + CodeLength;
         default:
             return 0;
     }
@@ -92,9 +92,9 @@ Bytes BlockDataReply(const BlockData& data) {
     return WithChecksum(std::move(frame));
 }
 
-Bytes LastKeyReply(const TKod& kod) {
+Bytes LastKeyReply(const KeyCode& kod) {
     Bytes frame{code(FrameCode::RplLastKey), kod[0]};
-    for (int j = DelkaKodu - 1; j >= 1; --j)
+    for (int j = CodeLength - 1; j >= 1; --j)
         frame.push_back(kod[static_cast<std::size_t>(j)]);
     return WithChecksum(std::move(frame));
 }
@@ -103,10 +103,10 @@ Bytes NoNewKeyReply() {
     return WithChecksum({code(FrameCode::RplNoNewKey)});
 }
 
-TKod KodFromLastKeyReply(const std::uint8_t* reply) {
-    TKod kod{};
+KeyCode KodFromLastKeyReply(const std::uint8_t* reply) {
+    KeyCode kod{};
     kod[0] = reply[1];
-    for (int j = 1; j < DelkaKodu; ++j)
+    for (int j = 1; j < CodeLength; ++j)
         kod[static_cast<std::size_t>(j)] = reply[8 - j];
     return kod;
 }

@@ -77,7 +77,7 @@ void ZakLink::RplBlockData(const Bytes& reply) {
     const bool same =
         std::equal(reply.begin() + 1, reply.begin() + 1 + BlockLength, pamet_.data() + addr);
     for (int i = 0; i < BlockLength; ++i)
-        pamet_.zapis(addr + i, reply[static_cast<std::size_t>(1 + i)]);
+        pamet_.write(addr + i, reply[static_cast<std::size_t>(1 + i)]);
     window_.ImageChanged();
 
     // The head came with the first block; reading it again after each block costs nothing.
@@ -143,17 +143,17 @@ bool ZakLink::AdvanceBlock(int end) {
 }
 
 std::optional<std::string> ZakLink::RplLastKey(const Bytes& reply) {
-    const TKod kod = KodFromLastKeyReply(reply.data());
+    const KeyCode kod = KodFromLastKeyReply(reply.data());
     const std::string id = Kod2ID(kod);
     lastPresentedId_ = id;
     window_.ShowPresentedId(id);
 
-    const MistoKlice misto = UmistiKlic(klice_, kod);
-    const int k = misto.Cislo;
+    const ReportedKeyPlace misto = PlaceReportedKey(klice_, kod);
+    const int k = misto.number;
     if (k == 0)
         return TableFullMessage(klice_);
     klice_.AktKlic = static_cast<std::uint16_t>(k);
-    if (!misto.Pridan) {
+    if (!misto.appended) {
         window_.ShowKey(k);
         return KeyFoundMessage();
     }

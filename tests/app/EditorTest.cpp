@@ -73,9 +73,9 @@ void EditorTest::deleteAsksAndMovesKeysDown() {
     Okno o;
     TForm1& f = o.Form;
     pridej(o, 3);
-    f.Klice.klic(3).Patra[0] = 1;
+    f.Klice.key(3).Patra[0] = 1;
     f.Keys2Mem();
-    f.Pamet.zapis(200, 0x42);  // a byte past the data end, shown in the map
+    f.Pamet.write(200, 0x42);  // a byte past the data end, shown in the map
 
     f.ObnovPatra(2);
     o.Dialogy->Odpovedi = {false};
@@ -111,15 +111,15 @@ void EditorTest::deleteActsOnTheStateAtTheAnswer() {
     o.Dialogy->Odpovedi = {true};
     f.DelKeyButt();
     QCOMPARE(f.Klice.PocetKlicu, 2);
-    QCOMPARE(f.Klice.klic(1).Komentar, std::string("Novy klic c.1"));
-    QCOMPARE(f.Klice.klic(2).Komentar, std::string("Novy klic c.2"));
+    QCOMPARE(f.Klice.key(1).Komentar, std::string("Novy klic c.1"));
+    QCOMPARE(f.Klice.key(2).Komentar, std::string("Novy klic c.2"));
 }
 
 void EditorTest::deleteLastThenAddGivesThatNumberAgain() {
     Okno o;
     TForm1& f = o.Form;
     pridej(o, 2);
-    f.Klice.klic(2).ID = "ABCD0000000000";
+    f.Klice.key(2).ID = "ABCD0000000000";
     o.Dialogy->Odpovedi = {true};
     f.DelKeyButt();
     QCOMPARE(f.Klice.PocetKlicu, 1);
@@ -129,7 +129,7 @@ void EditorTest::deleteLastThenAddGivesThatNumberAgain() {
     QCOMPARE(f.EditAktKomentar->text(), QString());
     f.AddKeyButt();
     QCOMPARE(f.Klice.AktKlic, 2);
-    QCOMPARE(f.Klice.klic(2).ID, std::string());
+    QCOMPARE(f.Klice.key(2).ID, std::string());
     QCOMPARE(f.EditAktKomentar->text(), QString("Novy klic c.2"));
 }
 
@@ -147,8 +147,8 @@ void EditorTest::nothingIsCurrent() {
     f.TabulkaKlicu->setFocus();
     QVERIFY(o.Dialogy->Otazky.isEmpty());
     QCOMPARE(f.Klice.PocetKlicu, 0);
-    QCOMPARE(f.Klice.klic(1), TKlic{});
-    QCOMPARE(f.Klice.klic(0), TKlic{});
+    QCOMPARE(f.Klice.key(1), TKlic{});
+    QCOMPARE(f.Klice.key(0), TKlic{});
 }
 
 void EditorTest::typedIdLandsInItsKey_data() {
@@ -180,10 +180,10 @@ void EditorTest::typedIdLandsInItsKey() {
     else
         QTest::keyClick(f.EditAktID, Qt::Key_Insert);
 
-    QCOMPARE(f.Klice.klic(2).ID, std::string("12AB0000000000"));
-    QCOMPARE(f.Klice.klic(2).Kod, (TKod{0x12, 0xAB, 0, 0, 0, 0, 0}));
+    QCOMPARE(f.Klice.key(2).ID, std::string("12AB0000000000"));
+    QCOMPARE(f.Klice.key(2).Kod, (KeyCode{0x12, 0xAB, 0, 0, 0, 0, 0}));
     QCOMPARE(bunka(f, 2, 1), QString("12AB0000000000"));
-    QCOMPARE(f.Klice.klic(3).ID, std::string());
+    QCOMPARE(f.Klice.key(3).ID, std::string());
     QCOMPARE(f.Pamet[42], 0x12);  // key 2's record in the image
     QCOMPARE(f.Pamet[48], 0xAB);
 }
@@ -203,7 +203,7 @@ void EditorTest::czechCommentKeptByteExact() {
         "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2  20 znak\xF9 a v\xED"
         "c";
     // No length limit in the key itself; the field took no "✓", which the code page lacks.
-    QCOMPARE(f.Klice.klic(1).Komentar, bajty);
+    QCOMPARE(f.Klice.key(1).Komentar, bajty);
     QCOMPARE(bunka(f, 1, 2), QString::fromUtf8("Žluťoučký kůň  20 znaků a víc"));
     // The image holds its first 20 bytes after the record.
     std::string vPameti;
@@ -213,11 +213,11 @@ void EditorTest::czechCommentKeptByteExact() {
 
     // Passing through the field without typing keeps every byte, also ones the code
     // page does not define.
-    f.Klice.klic(1).Komentar = "\x81\x98";
+    f.Klice.key(1).Komentar = "\x81\x98";
     f.ObnovPatra(1);
     f.EditAktKomentar->setFocus();
     QTest::keyClick(f.EditAktKomentar, Qt::Key_Tab);
-    QCOMPARE(f.Klice.klic(1).Komentar, std::string("\x81\x98"));
+    QCOMPARE(f.Klice.key(1).Komentar, std::string("\x81\x98"));
 }
 
 void EditorTest::insertAndDeleteWorkFromAnEditBox_data() {
@@ -244,7 +244,7 @@ void EditorTest::insertAndDeleteWorkFromAnEditBox() {
     QTest::keyClick(okno, Qt::Key_Delete, klavesy);
     QCOMPARE(o.Dialogy->Otazky.size(), 1);
     QCOMPARE(f.Klice.PocetKlicu, 1);
-    QCOMPARE(f.Klice.klic(1).Komentar, std::string("Novy klic c.1"));  // no character deleted
+    QCOMPARE(f.Klice.key(1).Komentar, std::string("Novy klic c.1"));  // no character deleted
     QCOMPARE(f.EditAktKomentar->text(), QString());  // the blank record after the last key
 }
 
@@ -291,8 +291,8 @@ void EditorTest::floorsAndInvert() {
     pridej(o, 1);
     QTest::mouseClick(f.Patro[0], Qt::LeftButton);
     QTest::mouseClick(f.Patro[23], Qt::LeftButton);
-    QCOMPARE(f.Klice.klic(1).Patra[0], 1);
-    QCOMPARE(f.Klice.klic(1).Patra[23], 1);
+    QCOMPARE(f.Klice.key(1).Patra[0], 1);
+    QCOMPARE(f.Klice.key(1).Patra[23], 1);
     // The image follows at once, so an upload sends what the panel shows.
     QCOMPARE(f.Pamet[39], 0x01);
     QCOMPARE(f.Pamet[41], 0x80);
@@ -300,16 +300,16 @@ void EditorTest::floorsAndInvert() {
     f.SpeedButton10->click();
     for (int p = 1; p <= 24; ++p) {
         QCOMPARE(f.Patro[p - 1]->isChecked(), p >= 2 && p <= 23);
-        QCOMPARE(f.Klice.klic(1).Patra[p - 1], (p >= 2 && p <= 23) ? 1 : 0);
+        QCOMPARE(f.Klice.key(1).Patra[p - 1], (p >= 2 && p <= 23) ? 1 : 0);
     }
     QCOMPARE(f.Pamet[39], 0xFE);
     QCOMPARE(f.Pamet[40], 0xFF);
     QCOMPARE(f.Pamet[41], 0x7F);
 
     // A refresh that sets the boxes changes no record.
-    const TKlic pred = f.Klice.klic(1);
+    const TKlic pred = f.Klice.key(1);
     f.ObnovPatra(1);
-    QCOMPARE(f.Klice.klic(1), pred);
+    QCOMPARE(f.Klice.key(1), pred);
 }
 
 void EditorTest::commentLengthAndCapacity_data() {

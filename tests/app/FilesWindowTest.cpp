@@ -34,10 +34,10 @@ void naplnKlice(TForm1& f) {
     const char* komentare[] = {"Vr\xE1tn\xFD", "", "\x8Akoln\xED kancel\xE1\xF8 \"A\""};
     for (int i = 0; i < 3; ++i) {
         f.AddKeyButt();
-        NastavID(f.Klice, f.Klice.AktKlic, i == 1 ? "12ab" : "0A1B2C3D4E5F60");
-        NastavKomentar(f.Klice, f.Klice.AktKlic, komentare[i]);
-        NastavPatro(f.Klice, f.Klice.AktKlic, 3 + i, true);
-        NastavPatro(f.Klice, f.Klice.AktKlic, 24, true);
+        ApplyId(f.Klice, f.Klice.AktKlic, i == 1 ? "12ab" : "0A1B2C3D4E5F60");
+        ApplyComment(f.Klice, f.Klice.AktKlic, komentare[i]);
+        ApplyFloor(f.Klice, f.Klice.AktKlic, 3 + i, true);
+        ApplyFloor(f.Klice, f.Klice.AktKlic, 24, true);
     }
     f.Keys2Mem();
 }
@@ -78,7 +78,7 @@ void FilesWindowTest::savedListLoadsBackIdentical() {
     nove.Form.Otevt1->trigger();
     QCOMPARE(nove.Form.Klice.PocetKlicu, 3);
     for (int n = 1; n <= 3; ++n)
-        QCOMPARE(nove.Form.Klice.klic(n), o.Form.Klice.klic(n));
+        QCOMPARE(nove.Form.Klice.key(n), o.Form.Klice.key(n));
     // The image is rebuilt from the loaded keys, so it matches the saved window's.
     for (int a = 28; a < 62; ++a)
         QCOMPARE(nove.Form.Pamet[a], o.Form.Pamet[a]);
@@ -109,7 +109,7 @@ void FilesWindowTest::loadResetsSettingsAndShowsKeyOne() {
     QCOMPARE(f.Klice.AktKlic, 1);
     QCOMPARE(f.EditAktID->text(), QString("0123456789abcd"));  // as written
     QVERIFY(f.Patro[1]->isChecked());
-    QCOMPARE(f.Klice.klic(2).ID, std::string("00000000000000"));
+    QCOMPARE(f.Klice.key(2).ID, std::string("00000000000000"));
     QCOMPARE(f.TabulkaKlicu->model()->index(1, 2).data().toString(), QString::fromUtf8("Druhý"));
     QCOMPARE(f.TabulkaKlicu->model()->index(2, 0).data().toString(), QString());  // old key 3 gone
     QCOMPARE(f.Pamet[28], 0);
@@ -121,12 +121,12 @@ void FilesWindowTest::loadResetsSettingsAndShowsKeyOne() {
 void FilesWindowTest::cancelledDialogsChangeNothing() {
     Okno o;
     naplnKlice(o.Form);
-    const TKlic pred = o.Form.Klice.klic(2);
+    const TKlic pred = o.Form.Klice.key(2);
     o.Form.LoadButtonClick();
     o.Form.SaveButtClick();
     o.Form.PrintButtClick();
     QCOMPARE(o.Form.Klice.PocetKlicu, 3);
-    QCOMPARE(o.Form.Klice.klic(2), pred);
+    QCOMPARE(o.Form.Klice.key(2), pred);
     QVERIFY(o.Dialogy->Chyby.isEmpty());
 }
 
@@ -167,10 +167,9 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
     o.Form.Otevt1->trigger();
     QVERIFY(o.Dialogy->Chyby.isEmpty());
     QCOMPARE(o.Form.Klice.PocetKlicu, 1);
-    QCOMPARE(QByteArray::fromStdString(o.Form.Klice.klic(1).Komentar),
-             QByteArray("Kancel\xE1\xF8"));
+    QCOMPARE(QByteArray::fromStdString(o.Form.Klice.key(1).Komentar), QByteArray("Kancel\xE1\xF8"));
     // The comment as a unit holds it: padded with blanks, and one with a blank in front.
-    o.Form.Klice.klic(1).Komentar = "  Kancel\xE1\xF8   ";
+    o.Form.Klice.key(1).Komentar = "  Kancel\xE1\xF8   ";
     o.Form.Uloit1->trigger();
     const QByteArray prvni = obsah(utf8);
     o.Form.Uloit1->trigger();
@@ -182,7 +181,7 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
     Okno nove;
     nove.Dialogy->Soubory = {utf8};
     nove.Form.Otevt1->trigger();
-    QCOMPARE(nove.Form.Klice.klic(1).Komentar, o.Form.Klice.klic(1).Komentar);
+    QCOMPARE(nove.Form.Klice.key(1).Komentar, o.Form.Klice.key(1).Komentar);
 
     // A letter without a Windows-1250 byte is refused with its line, and no key is loaded.
     QVERIFY(f.open(QIODevice::WriteOnly));

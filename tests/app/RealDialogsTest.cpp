@@ -98,7 +98,7 @@ void zapisSeznam(const QString& soubor, int pocet) {
     KeyTable t;
     for (int i = 0; i < pocet; ++i) {
         const int n = PridejKlic(t);
-        NastavID(t, n, "0A1B2C3D4E5F6" + std::to_string(n));
+        ApplyId(t, n, "0A1B2C3D4E5F6" + std::to_string(n));
     }
     QVERIFY(!UlozSeznamKlicu(QFile::encodeName(soubor).toStdString(), t));
 }
@@ -141,7 +141,7 @@ void RealDialogsTest::openByTypedNameThenEditAndSave() {
     napisKomentar(f, "Vratny 1");
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(f.Klice.klic(1).Komentar, std::string("Vratny 1"));
+    QCOMPARE(f.Klice.key(1).Komentar, std::string("Vratny 1"));
 
     hotovo = false;
     const QString kopie = Slozka.filePath("kopie.ZAK");

@@ -70,7 +70,7 @@ void ScreenWindowTest::startsWithItsFrameOnThisScreen() {
     TForm1& f = o.Form;
     QVERIFY(f.Klice_->rect().contains(f.LimitKlicu->geometry()));
     f.TabulkaKlicu->setFocus();
-    for (int i = 0; i < 3 + PocetPater + 3 && QApplication::focusWidget() != f.EditDelkaKomentare;
+    for (int i = 0; i < 3 + FloorCount + 3 && QApplication::focusWidget() != f.EditDelkaKomentare;
          ++i)
         QTest::keyClick(klavesnice(f), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.EditDelkaKomentare);
@@ -139,7 +139,7 @@ void ScreenWindowTest::aShownKeyShowsTheStartOfItsTexts() {
     TForm1& f = o.Form;
     f.AddKeyButt();
     f.AddKeyButt();
-    NastavKomentar(f.Klice, 2, doCp1250(QString::fromUtf8(kDlouhyKomentar)));
+    ApplyComment(f.Klice, 2, doCp1250(QString::fromUtf8(kDlouhyKomentar)));
     f.selectKey(1);
     QVERIFY(o.ukaz());
     f.TabulkaKlicu->setFocus();
@@ -193,7 +193,7 @@ void ScreenWindowTest::aCharacterOutsideTheCodePageIsRefusedWithAHint() {
     TForm1& f = o.Form;
     f.AddKeyButt();
     if (!drive.isEmpty()) {
-        NastavKomentar(f.Klice, 1, drive.toStdString());
+        ApplyComment(f.Klice, 1, drive.toStdString());
         f.ObnovPatra(1);
     }
     QVERIFY(o.ukaz());
@@ -211,7 +211,7 @@ void ScreenWindowTest::aCharacterOutsideTheCodePageIsRefusedWithAHint() {
     }
     const QString hlaseni = f.statusBar()->currentMessage();
     QTest::keyClick(klavesnice(f), Qt::Key_Tab);
-    const TKlic& klic = f.Klice.klic(1);
+    const TKlic& klic = f.Klice.key(1);
     QCOMPARE(QByteArray::fromStdString(tabulatory == 1 ? klic.ID : klic.Komentar), ulozeno);
     if (odmitnuty.isEmpty())
         QCOMPARE(hlaseni, QString());

@@ -311,7 +311,7 @@ void WindowTest::gridsShowEveryValueAtStartSize() {
     QApplication::processEvents();
     QTableView* m = f.MapaPameti;
     for (int a = 0; a < 16; ++a)
-        f.Pamet.zapis(a, 0);
+        f.Pamet.write(a, 0);
     for (int sloupec = 0; sloupec < 16; ++sloupec) {
         const QModelIndex i = m->model()->index(0, sloupec);
         QVERIFY(m->viewport()->rect().contains(m->visualRect(i)));
@@ -378,7 +378,7 @@ void WindowTest::namesOfTheLayout() {
     for (int n = 1; n <= 24; ++n) {
         f.Patro[n - 1]->setChecked(true);
         QVERIFY(QMetaObject::invokeMethod(&f, qPrintable(QString("Patro%1Click").arg(n))));
-        QCOMPARE(f.Klice.klic(1).Patra[n - 1], 1);
+        QCOMPARE(f.Klice.key(1).Patra[n - 1], 1);
     }
 }
 

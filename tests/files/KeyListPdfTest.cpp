@@ -48,9 +48,9 @@ TEST(KeyListPdf, PrintsTheListingAsText) {
     test::TempFolder folder;
     const auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = 2;
-    t->klic(1).ID = "0A1B2C3D4E5F60";
-    t->klic(1).Komentar = Utf8ToCp1250("Kancelář flotila", Undefined::Refuse).text;
-    t->klic(1).Patra[2] = t->klic(1).Patra[23] = 1;
+    t->key(1).ID = "0A1B2C3D4E5F60";
+    t->key(1).Komentar = Utf8ToCp1250("Kancelář flotila", Undefined::Refuse).text;
+    t->key(1).Patra[2] = t->key(1).Patra[23] = 1;
 
     const std::string text = printed(*t, folder.file("seznam.pdf"));
     EXPECT_TRUE(has(text, "ZAK1 - seznam přístupových klíčů:")) << text;
@@ -70,7 +70,7 @@ TEST(KeyListPdf, LongListRunsOnOverPages) {
     const auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = 100;
     for (int k = 1; k <= 100; ++k)
-        t->klic(k).ID = "ID" + std::to_string(k);
+        t->key(k).ID = "ID" + std::to_string(k);
 
     const std::string text = printed(*t, folder.file("seznam.pdf"));
     int pages = 0;

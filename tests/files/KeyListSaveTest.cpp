@@ -35,9 +35,9 @@ std::unique_ptr<KeyTable> keys(int count) {
     auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = static_cast<std::uint16_t>(count);
     for (int k = 1; k <= count; ++k) {
-        t->klic(k).ID = "0102030405060" + std::to_string(k % 10);
-        t->klic(k).Kod = ID2Kod(t->klic(k).ID).Kod;
-        t->klic(k).Komentar = "Klic " + std::to_string(k);
+        t->key(k).ID = "0102030405060" + std::to_string(k % 10);
+        t->key(k).Kod = ID2Kod(t->key(k).ID).Kod;
+        t->key(k).Komentar = "Klic " + std::to_string(k);
     }
     return t;
 }
@@ -206,7 +206,7 @@ TEST_F(KeyListSave, LongestNameSaves) {
 
     auto loaded = std::make_unique<KeyTable>();
     EXPECT_EQ(NactiSeznamKlicu(longPath, *loaded), 3);
-    EXPECT_EQ(loaded->klic(3).Komentar, "Klic 3");
+    EXPECT_EQ(loaded->key(3).Komentar, "Klic 3");
     EXPECT_EQ(filesIn(folder.path()), 1);
 }
 

@@ -100,10 +100,10 @@ TEST(KeyListing, EmptyTablePrintsTheTitleBlock) {
 TEST(KeyListing, TwoLinesAndAnEmptyOnePerKey) {
     const auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = 7;
-    t->klic(1).Komentar = std::string(45, 'c');
-    t->klic(2).ID = "0123456789ABCDEF01";
-    t->klic(2).Patra.fill(1);
-    TKlic& k7 = t->klic(7);
+    t->key(1).Komentar = std::string(45, 'c');
+    t->key(2).ID = "0123456789ABCDEF01";
+    t->key(2).Patra.fill(1);
+    TKlic& k7 = t->key(7);
     k7.ID = "0A1B2C3D4E5F60";
     k7.Komentar = std::string(
         "Kancel\xE1"

@@ -50,9 +50,9 @@ TEST_P(Download, ReadsTheBlocksUpToTheEndAndStoresEachAtItsAddress) {
 
     // Every byte read is the unit's byte of the same address; nothing else was written.
     const int readEnd = c.lastBlock + BlockLength;
-    for (int a = 0; a < VelikostPameti; ++a) {
+    for (int a = 0; a < MemorySize; ++a) {
         const bool read = a >= 28 && a < readEnd;
-        ASSERT_EQ(rig.pamet.zobrazeno(a), read) << "address " << a;
+        ASSERT_EQ(rig.pamet.shown(a), read) << "address " << a;
         if (read) {
             ASSERT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)])
                 << "address " << a;
@@ -86,7 +86,7 @@ TEST(DownloadKeys, TheTableHoldsTheUnitsKeysAfterTheDownload) {
     Keys2Mem(source, image);
 
     LinkRig rig;
-    for (int a = 28; a < VelikostPameti; ++a)
+    for (int a = 28; a < MemorySize; ++a)
         rig.unit.memory()[static_cast<std::size_t>(a)] = image[a];
     rig.link.DownloadButtClick();
     rig.run();
@@ -94,10 +94,10 @@ TEST(DownloadKeys, TheTableHoldsTheUnitsKeysAfterTheDownload) {
     ASSERT_EQ(rig.klice.PocetKlicu, 7);
     EXPECT_EQ(rig.klice.DelkaKomentare, 12);
     for (int k = 1; k <= 7; ++k) {
-        EXPECT_EQ(rig.klice.klic(k).ID, source.klic(k).ID);
-        EXPECT_EQ(rig.klice.klic(k).Kod, source.klic(k).Kod);
-        EXPECT_EQ(rig.klice.klic(k).Patra, source.klic(k).Patra);
-        EXPECT_EQ(rig.klice.klic(k).Komentar, (source.klic(k).Komentar + "      ").substr(0, 12));
+        EXPECT_EQ(rig.klice.key(k).ID, source.key(k).ID);
+        EXPECT_EQ(rig.klice.key(k).Kod, source.key(k).Kod);
+        EXPECT_EQ(rig.klice.key(k).Patra, source.key(k).Patra);
+        EXPECT_EQ(rig.klice.key(k).Komentar, (source.key(k).Komentar + "      ").substr(0, 12));
     }
 }
 
@@ -105,7 +105,7 @@ TEST(DownloadStop, AStopEndsTheDownloadAtTheNextReplyWithWhatWasRead) {
     LinkRig rig;
     FillPattern(rig.unit.memory());
     SetHead(rig.unit.memory(), false, 0, 100);
-    rig.pamet.zapis(500, 0xEE);  // an earlier byte the download will not reach
+    rig.pamet.write(500, 0xEE);  // an earlier byte the download will not reach
 
     rig.link.DownloadButtClick();
     for (int i = 0; i < 3; ++i)
@@ -123,7 +123,7 @@ TEST(DownloadStop, AStopEndsTheDownloadAtTheNextReplyWithWhatWasRead) {
     EXPECT_FALSE(rig.link.StopRequest());
     EXPECT_EQ(rig.klice.PocetKlicu, 100);
     EXPECT_EQ(rig.pamet[500], 0xEE);
-    EXPECT_FALSE(rig.pamet.zobrazeno(84));
+    EXPECT_FALSE(rig.pamet.shown(84));
     EXPECT_EQ(rig.window.progressPos, 0);
 }
 

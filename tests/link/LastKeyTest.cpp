@@ -7,7 +7,7 @@
 namespace zak::test {
 namespace {
 
-TKod KodOf(const std::string& id) {
+KeyCode KodOf(const std::string& id) {
     return ID2Kod(id).Kod;
 }
 
@@ -17,7 +17,7 @@ TEST(LastKey, AKeyOfTheTableBecomesTheCurrentKeyAndNothingChanges) {
     Keys2Mem(rig.klice, rig.pamet);
     const KeyTable before = rig.klice;
     // The lookup covers every key, also those past 255.
-    rig.unit.present(rig.klice.klic(300).Kod);
+    rig.unit.present(rig.klice.key(300).Kod);
 
     rig.link.btnSendCRClick();
     rig.run();
@@ -27,14 +27,14 @@ TEST(LastKey, AKeyOfTheTableBecomesTheCurrentKeyAndNothingChanges) {
     EXPECT_EQ(rig.window.messages, std::vector<std::string>{"Klíč nalezen v databázi."});
     EXPECT_EQ(rig.klice.PocetKlicu, 300);
     EXPECT_TRUE(rig.klice.SeznamKlicu == before.SeznamKlicu);
-    EXPECT_EQ(rig.link.LastPresentedId(), before.klic(300).ID);
-    EXPECT_EQ(rig.window.presentedId, before.klic(300).ID);
+    EXPECT_EQ(rig.link.LastPresentedId(), before.key(300).ID);
+    EXPECT_EQ(rig.window.presentedId, before.key(300).ID);
 }
 
 TEST(LastKey, AnUnknownKeyIsAppendedAndItsSlotHoldsTheBytesInTheUnitsOrder) {
     LinkRig rig;
     FillKeys(rig.klice, 2);
-    rig.klice.klic(2).Patra.fill(1);
+    rig.klice.key(2).Patra.fill(1);
     Keys2Mem(rig.klice, rig.pamet);
     rig.unit.present(KodOf("0A1B2C3D4E5F60"));
 
@@ -42,11 +42,11 @@ TEST(LastKey, AnUnknownKeyIsAppendedAndItsSlotHoldsTheBytesInTheUnitsOrder) {
     rig.run();
 
     ASSERT_EQ(rig.klice.PocetKlicu, 3);
-    const TKlic& k = rig.klice.klic(3);
+    const TKlic& k = rig.klice.key(3);
     EXPECT_EQ(k.ID, "0A1B2C3D4E5F60");
     EXPECT_EQ(k.Kod, KodOf("0A1B2C3D4E5F60"));
     EXPECT_EQ(k.Komentar, "Novy klic c.3");
-    EXPECT_EQ(k.Patra, (std::array<std::uint8_t, PocetPater>{}));
+    EXPECT_EQ(k.Patra, (std::array<std::uint8_t, FloorCount>{}));
     EXPECT_EQ(rig.klice.AktKlic, 3);
     EXPECT_EQ(rig.window.rowShown, 3);
     EXPECT_EQ(rig.window.shownKey, 3);
@@ -57,7 +57,7 @@ TEST(LastKey, AnUnknownKeyIsAppendedAndItsSlotHoldsTheBytesInTheUnitsOrder) {
     const Bytes slot = {0x0A, 0x60, 0x5F, 0x4E, 0x3D, 0x2C, 0x1B, 0x00, 0x00, 0x00};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(rig.pamet[52 + i], slot[static_cast<std::size_t>(i)]) << i;
-    EXPECT_EQ(rig.pamet[AdrPocetLo], 3);
+    EXPECT_EQ(rig.pamet[KeyCountLoAddr], 3);
 }
 
 TEST(LastKey, NoNewKeyOnlyTellsTheOperator) {
@@ -101,7 +101,7 @@ TEST(LastKey, AFullTableAppendsNothingAndSaysSoAsTheAddCommandDoes) {
         EXPECT_EQ(rig.klice.PocetKlicu, c.keys);
         EXPECT_EQ(rig.window.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(TableFullMessage(rig.klice), c.message);
-        EXPECT_TRUE(std::equal(image.data(), image.data() + VelikostPameti, rig.pamet.data()));
+        EXPECT_TRUE(std::equal(image.data(), image.data() + MemorySize, rig.pamet.data()));
         EXPECT_EQ(rig.link.LastPresentedId(), "0A1B2C3D4E5F60");
     }
 }

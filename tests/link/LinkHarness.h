@@ -84,7 +84,7 @@ class FakeWindow : public LinkWindow {
         progressMax = maximum;
         progressPos = position;
     }
-    void ImageChanged() override { pamet.vezmiZmeny(); }
+    void ImageChanged() override { pamet.takeChanges(); }
     void DownloadFinished() override {
         downloadFinished = true;
         Mem2Keys(pamet, klice);
@@ -179,10 +179,10 @@ inline void FillPattern(sim::ZakUnit::Memory& m) {
 
 // The unit's head: comment marker and length, key count.
 inline void SetHead(sim::ZakUnit::Memory& m, bool comments, int length, int count) {
-    m[AdrZnackaKomentaru] = comments ? ZnackaKomentaru : 0x00;
-    m[AdrDelkaKomentare] = static_cast<std::uint8_t>(length);
-    m[AdrPocetHi] = static_cast<std::uint8_t>(count >> 8);
-    m[AdrPocetLo] = static_cast<std::uint8_t>(count & 0xFF);
+    m[CommentMarkAddr] = comments ? CommentMark : 0x00;
+    m[CommentLengthAddr] = static_cast<std::uint8_t>(length);
+    m[KeyCountHiAddr] = static_cast<std::uint8_t>(count >> 8);
+    m[KeyCountLoAddr] = static_cast<std::uint8_t>(count & 0xFF);
 }
 
 // A table of n keys with distinct IDs, floors and comments.
@@ -192,11 +192,11 @@ inline void FillKeys(KeyTable& t, int n) {
         ASSERT_EQ(got, k);
         char id[15];
         std::snprintf(id, sizeof id, "%.6X%.8X", static_cast<unsigned>(k), 0xC0DE0000u + 31u * k);
-        const IdAKod kod = ID2Kod(id);
-        t.klic(k).ID = kod.ID;
-        t.klic(k).Kod = kod.Kod;
-        t.klic(k).Patra[static_cast<std::size_t>(k % 24)] = 1;
-        t.klic(k).Komentar = "Klíč " + std::to_string(k);
+        const IdAndCode kod = ID2Kod(id);
+        t.key(k).ID = kod.ID;
+        t.key(k).Kod = kod.Kod;
+        t.key(k).Patra[static_cast<std::size_t>(k % 24)] = 1;
+        t.key(k).Komentar = "Klíč " + std::to_string(k);
     }
 }
 

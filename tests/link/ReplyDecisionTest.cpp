@@ -17,8 +17,8 @@ BlockData Block(std::uint8_t first) {
 }
 
 bool ImageUntouched(const MemoryImage& m) {
-    for (int a = 0; a < VelikostPameti; ++a)
-        if (m.zobrazeno(a))
+    for (int a = 0; a < MemorySize; ++a)
+        if (m.shown(a))
             return false;
     return true;
 }
@@ -103,7 +103,7 @@ TEST(ReplyDecision, AFaultyReplyStallsTheDownloadAndARestartRecovers) {
         ASSERT_TRUE(rig.answer());
         ASSERT_TRUE(rig.answer());  // block 56, faulty
         EXPECT_TRUE(rig.port.queued.empty());
-        EXPECT_FALSE(rig.pamet.zobrazeno(56));
+        EXPECT_FALSE(rig.pamet.shown(56));
         EXPECT_FALSE(rig.window.downloadFinished);
 
         // Without any reply the line is busy until the reply wait has passed.
@@ -132,7 +132,7 @@ TEST(ReplyDecision, ALateReplyToTheTransferBeforeARestartIsNotStored) {
         rig.feed(chunk.bytes);
 
     // The late block went nowhere; then the new download read everything in place.
-    EXPECT_FALSE(rig.pamet.zobrazeno(42));
+    EXPECT_FALSE(rig.pamet.shown(42));
     for (int a = 28; a < 42; ++a)
         ASSERT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
     EXPECT_EQ(Addresses(rig.run()), (std::vector<int>{28, 42, 56, 70}));
@@ -202,7 +202,7 @@ TEST(ReplyDecision, ALastKeyQueryDuringADownloadFollowsItsEnd) {
     FillKeys(source, 10);
     MemoryImage image;
     Keys2Mem(source, image);
-    for (int a = 28; a < VelikostPameti; ++a)
+    for (int a = 28; a < MemorySize; ++a)
         rig.unit.memory()[static_cast<std::size_t>(a)] = image[a];
     rig.unit.present(ID2Kod("0A1B2C3D4E5F60").Kod);
 
@@ -216,8 +216,8 @@ TEST(ReplyDecision, ALastKeyQueryDuringADownloadFollowsItsEnd) {
     EXPECT_TRUE(rig.window.downloadFinished);
     ASSERT_EQ(rig.klice.PocetKlicu, 11);
     for (int k = 1; k <= 10; ++k)
-        EXPECT_EQ(rig.klice.klic(k).ID, source.klic(k).ID) << k;
-    EXPECT_EQ(rig.klice.klic(11).ID, "0A1B2C3D4E5F60");
+        EXPECT_EQ(rig.klice.key(k).ID, source.key(k).ID) << k;
+    EXPECT_EQ(rig.klice.key(11).ID, "0A1B2C3D4E5F60");
 }
 
 TEST(ReplyDecision, BurstsWhileThePortOpensAreOnlyLogged) {

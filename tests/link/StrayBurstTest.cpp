@@ -77,7 +77,7 @@ TEST(StrayBurst, ABurstThatIsNoReplyDoesNotReleaseARestart) {
         EXPECT_TRUE(r.rig.port.queued.empty());
 
         r.lateReplyArrives();  // logged, not stored, and now the restart goes out
-        EXPECT_FALSE(r.rig.pamet.zobrazeno(42));
+        EXPECT_FALSE(r.rig.pamet.shown(42));
         ExpectImageMatchesUnit(r.rig, 42);
         r.expectCleanRestart();
     }
@@ -114,7 +114,7 @@ TEST(StrayBurst, NoiseBeforeTheReplyDoesNotUseTheReplyUp) {
             rig.feed(chunk.bytes);
         if (presented) {
             ASSERT_EQ(rig.klice.PocetKlicu, 1);
-            EXPECT_EQ(rig.klice.klic(1).ID, "0A1B2C3D4E5F60");
+            EXPECT_EQ(rig.klice.key(1).ID, "0A1B2C3D4E5F60");
         } else {
             EXPECT_EQ(rig.window.messages,
                       std::vector<std::string>{"Nebyl nově přiložen žádný klíč."});
@@ -131,7 +131,7 @@ TEST(StrayBurst, AReplySlowerThanTheOldWaitDoesNotMeetTheRestartedRequest) {
         ASSERT_TRUE(r.rig.port.queued.empty()) << "after " << (i + 1) * 100 << " ms";
     }
     r.lateReplyArrives();
-    EXPECT_FALSE(r.rig.pamet.zobrazeno(42));
+    EXPECT_FALSE(r.rig.pamet.shown(42));
     r.expectCleanRestart();
 }
 
@@ -262,7 +262,7 @@ TEST(StrayBurst, ARepeatedKeyReplyDoesNotAnswerTheNextQuery) {
         rig.link.Tick();
         EXPECT_TRUE(rig.window.messages.empty());
         EXPECT_EQ(rig.klice.PocetKlicu, c.answerLost ? 1 : 2);
-        EXPECT_EQ(rig.klice.klic(rig.klice.PocetKlicu).ID,
+        EXPECT_EQ(rig.klice.key(rig.klice.PocetKlicu).ID,
                   c.answerLost ? "0A1B2C3D4E5F60" : "11223344556677");
     }
 }
@@ -270,7 +270,7 @@ TEST(StrayBurst, ARepeatedKeyReplyDoesNotAnswerTheNextQuery) {
 // The same key presented again once no repeat can be on the line any more is found again.
 TEST(StrayBurst, TheSameKeyPresentedAgainLaterIsFound) {
     LinkRig rig;
-    const TKod kod = ID2Kod("0A1B2C3D4E5F60").Kod;
+    const KeyCode kod = ID2Kod("0A1B2C3D4E5F60").Kod;
     rig.unit.present(kod);
     rig.link.btnSendCRClick();
     ASSERT_TRUE(rig.answer());
@@ -315,7 +315,7 @@ TEST(StrayBurst, AReplyAfterTheRequestHasStalledIsNotActedUpon) {
     rig.advance(rig.link.ReplyWait(FrameCode::CmdReadBlock));
     for (const sim::LineChunk& chunk : rig.unit.answer(*late))
         rig.feed(chunk.bytes);
-    EXPECT_FALSE(rig.pamet.zobrazeno(42));
+    EXPECT_FALSE(rig.pamet.shown(42));
     EXPECT_TRUE(rig.port.queued.empty());
     EXPECT_EQ(rig.window.log.back().substr(0, 6), "<- 11 ");  // logged all the same
 }

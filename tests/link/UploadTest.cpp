@@ -40,7 +40,7 @@ TEST_P(Upload, WritesTheImageBlockByBlockUpToTheEnd) {
     EXPECT_EQ(rig.window.progressPos, 0);
     EXPECT_EQ(rig.window.progressMax, TransferEnd(rig.klice));
     const int writtenEnd = c.lastBlock + BlockLength;
-    for (int a = 0; a < VelikostPameti; ++a) {
+    for (int a = 0; a < MemorySize; ++a) {
         const auto i = static_cast<std::size_t>(a);
         const std::uint8_t expected = (a >= 28 && a < writtenEnd) ? rig.pamet[a] : before[i];
         ASSERT_EQ(rig.unit.memory()[i], expected) << "address " << a;
