@@ -23,7 +23,7 @@ void TForm1::LoadButtonClick() {
     // The current keys are discarded before the file is read, whatever it holds.
     ResetAll();
     std::string chyba;
-    const int pocet = NactiSeznamKlicu(QFile::encodeName(soubor).toStdString(), Klice, &chyba);
+    const int pocet = LoadKeyListFile(QFile::encodeName(soubor).toStdString(), Klice, &chyba);
     showKeyCount();
     KeyModel->showLoadedKeys(pocet);
     selectKey(1);
@@ -36,7 +36,7 @@ void TForm1::SaveButtClick() {
     const QString soubor = chooseKeyListFile(this, *Dialogs, KeyListFileUse::Save);
     if (soubor.isEmpty())
         return;
-    if (const auto chyba = UlozSeznamKlicu(QFile::encodeName(soubor).toStdString(), Klice))
+    if (const auto chyba = SaveKeyListFile(QFile::encodeName(soubor).toStdString(), Klice))
         Dialogs->Chyba(QString::fromLocal8Bit(chyba->c_str()));
 }
 
@@ -44,7 +44,7 @@ void TForm1::PrintButtClick() {
     QPrinter tiskarna(QPrinter::HighResolution);
     if (!Dialogs->VyberTiskarnu(tiskarna))
         return;
-    const QString chyba = TiskniSeznamKlicu(&tiskarna, Klice, DatumVypisu());
+    const QString chyba = PrintKeyList(&tiskarna, Klice, ListingDate());
     if (!chyba.isEmpty())
         Dialogs->Chyba(chyba);
 }

@@ -54,7 +54,7 @@ class Checker {
         int above = 0;
         std::size_t firstAbove = 0;
         for (int k = n_ + 1; k <= MaxKeys; ++k) {
-            if (const std::size_t line = ini_.line(SekceKlice(k))) {
+            if (const std::size_t line = ini_.line(KeySection(k))) {
                 firstAbove = firstAbove ? std::min(firstAbove, line) : line;
                 ++above;
             }
@@ -80,7 +80,7 @@ class Checker {
         if (name.size() != 8)
             return 0;
         for (int k = 1; k <= n_; ++k) {
-            if (upper(name) == upper(SekceKlice(k)))
+            if (upper(name) == upper(KeySection(k)))
                 return k;
         }
         return 0;
@@ -98,7 +98,7 @@ class Checker {
     }
 
     void key(int k, std::size_t countLine) {
-        const std::string section = SekceKlice(k);
+        const std::string section = KeySection(k);
         const std::size_t sectionLine = ini_.line(section);
         if (!sectionLine) {
             fault(countLine, "PocetKlicu=" + std::to_string(n_) + ", but there is no [" + section +
@@ -159,7 +159,7 @@ SoundKeyList ReadSoundKeyList(std::string bytes, KeyTable& t) {
     const IniFile ini(std::move(bytes));
     Checker(ini, r).run();
     if (r.faults.empty())
-        NactiSeznam(ini, t);
+        ReadKeyListIni(ini, t);
     return r;
 }
 

@@ -41,10 +41,10 @@ int main(int argc, char** argv) {
         t->key(k).Patra[k % FloorCount] = 1;
     }
     auto start = Clock::now();
-    const bool saved = !UlozSeznamKlicu(full, *t);
+    const bool saved = !SaveKeyListFile(full, *t);
     const double saveMs = msSince(start);
     start = Clock::now();
-    const int loaded = NactiSeznamKlicu(full, *t);
+    const int loaded = LoadKeyListFile(full, *t);
     std::printf("key list of %d keys: save %.1f ms%s, load %.1f ms (%d keys)\n", MaxKeys, saveMs,
                 saved ? "" : " FAILED", msSince(start), loaded);
 
@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
         text += "Patro" + std::string(p < 10 ? "0" : "") + std::to_string(p) + "=1\r\n";
     replaceFile(big, text);
     start = Clock::now();
-    NactiSeznamKlicu(big, *t);
+    LoadKeyListFile(big, *t);
     std::printf("one section of %d keys: load %.1f ms\n", bigSection, msSince(start));
     start = Clock::now();
-    UlozSeznamKlicu(big, *t);
+    SaveKeyListFile(big, *t);
     std::printf("one section of %d keys: save %.1f ms\n", bigSection, msSince(start));
 
     unlink(full.c_str());

@@ -89,7 +89,7 @@ void zmer(const QString& sim, const QString& druh, int baud, const QString& sloz
             vlastni ? "Byt " + std::to_string(n) + " v patre " + std::to_string(n % 24) : "";
     }
     const QString soubor = slozka + QStringLiteral("/bench%1%2.ZAK").arg(klicu).arg(komentare);
-    UlozSeznamKlicu(soubor.toStdString(), t);
+    SaveKeyListFile(soubor.toStdString(), t);
 
     QProcess jednotka;
     QStringList volby{"--keys", soubor};

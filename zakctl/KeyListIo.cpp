@@ -40,7 +40,7 @@ std::string readStandardInput() {
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
         bytes.append(buffer, n);
-        if (bytes.size() > MaxVelikostSouboru)
+        if (bytes.size() > MaxFileSize)
             throw fileError("cannot read standard input: too large");
         if (n < sizeof buffer) {
             if (std::ferror(stdin))
@@ -60,7 +60,7 @@ std::string shownName(const std::string& path) {
 std::string ReadBytes(const std::string& path) {
     if (path == StandardStream)
         return readStandardInput();
-    FileContents contents = readWholeFile(path, MaxVelikostSouboru);
+    FileContents contents = readWholeFile(path, MaxFileSize);
     if (contents.status == FileContents::Status::Missing)
         throw fileError("cannot read " + path + ": no such file");
     if (contents.status == FileContents::Status::Unreadable)
@@ -91,14 +91,14 @@ void LoadKeyList(const std::string& path, KeyTable& keys) {
                         std::to_string(MaxKeys));
     }
     for (int k = 1; k <= *n; ++k) {
-        const std::string section = SekceKlice(k);
+        const std::string section = KeySection(k);
         if (!ini.value(section, "ID") && !ini.value(section, "Komentar") &&
             !ini.value(section, "Patro01")) {
             throw fileError(path + " names " + std::to_string(*n) + " keys, but has no section [" +
-                            SekceKlice(k) + "]");
+                            KeySection(k) + "]");
         }
     }
-    NactiSeznam(ini, keys);
+    ReadKeyListIni(ini, keys);
 }
 
 void LoadSoundKeyList(const std::string& path, KeyTable& keys) {
@@ -116,7 +116,7 @@ void LoadSoundKeyList(const std::string& path, KeyTable& keys) {
 }
 
 void SaveKeyList(const std::string& path, const KeyTable& keys) {
-    if (const auto error = UlozSeznamKlicu(path, keys))
+    if (const auto error = SaveKeyListFile(path, keys))
         throw fileError(*error);
 }
 

@@ -71,7 +71,7 @@ void EndToEndTest::downloadFillsTheKeysFromTheUnit() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE, "--comments", "--comment-length", "20"});
     QVERIFY(sim);
     KeyTable ocekavane;
-    NactiSeznamKlicu(ZAK_SIM_SAMPLE, ocekavane);
+    LoadKeyListFile(ZAK_SIM_SAMPLE, ocekavane);
 
     Okno o;
     TForm1& f = o.Form;
@@ -170,7 +170,7 @@ void EndToEndTest::anEditDuringADownloadLeavesItsBlocksAlone() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
     QVERIFY(sim);
     KeyTable ocekavane;
-    NactiSeznamKlicu(ZAK_SIM_SAMPLE, ocekavane);
+    LoadKeyListFile(ZAK_SIM_SAMPLE, ocekavane);
     Okno o;
     TForm1& f = o.Form;
     f.DownloadButtClick();

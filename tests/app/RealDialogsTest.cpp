@@ -100,7 +100,7 @@ void zapisSeznam(const QString& soubor, int pocet) {
         const int n = PridejKlic(t);
         ApplyId(t, n, "0A1B2C3D4E5F6" + std::to_string(n));
     }
-    QVERIFY(!UlozSeznamKlicu(QFile::encodeName(soubor).toStdString(), t));
+    QVERIFY(!SaveKeyListFile(QFile::encodeName(soubor).toStdString(), t));
 }
 
 QByteArray obsah(const QString& soubor) {

@@ -37,7 +37,7 @@ TKlic key(const std::string& id, const std::string& comment, std::initializer_li
 
 std::unique_ptr<KeyTable> load(const std::string& fileText) {
     auto t = table();
-    NactiSeznam(IniFile(fileText), *t);
+    ReadKeyListIni(IniFile(fileText), *t);
     return t;
 }
 
@@ -113,7 +113,7 @@ TEST(KeyListLoad, StartsFromResetTableAndSettings) {
     t->PocetKlicu = 3;
     t->key(3) = key("AB", "old", {1});
     t->key(1500) = key("CD", "above the count", {2});
-    EXPECT_EQ(NactiSeznam(IniFile("[Obecne]\nPocetKlicu=1\n"), *t), 1);
+    EXPECT_EQ(ReadKeyListIni(IniFile("[Obecne]\nPocetKlicu=1\n"), *t), 1);
     EXPECT_EQ(t->DelkaKomentare, 30);
     EXPECT_EQ(t->LimitNacitani, 2000);
     EXPECT_FALSE(t->UkladatKomentare);
@@ -129,13 +129,13 @@ class KeyListFile : public testing::Test {
 
 TEST_F(KeyListFile, SavesTheFormatInOrder) {
     auto t = table();
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     EXPECT_EQ(readBytes(path), "[Obecne]\r\nPocetKlicu=0\r\n");
-    EXPECT_EQ(NactiSeznamKlicu(path, *t), 0);
+    EXPECT_EQ(LoadKeyListFile(path, *t), 0);
 
     t->PocetKlicu = 1;
     t->key(1) = key("0A1B2C3D4E5F60", "", {3, 24});
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     std::string expected =
         "[Obecne]\r\nPocetKlicu=1\r\n[Klic0001]\r\nID=0A1B2C3D4E5F60\r\nKomentar=\r\n";
     for (int p = 1; p <= 24; ++p) {
@@ -158,9 +158,9 @@ TEST_F(KeyListFile, SaveThenLoadReproducesEveryKey) {
     t->key(3) = key("01234G6789ABCD", "  blanks around  ", {});
     t->key(4) = key("00", std::string(2047, '#'), {});
 
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     auto loaded = table();
-    EXPECT_EQ(NactiSeznamKlicu(path, *loaded), MaxKeys);
+    EXPECT_EQ(LoadKeyListFile(path, *loaded), MaxKeys);
 
     for (int k = 1; k <= MaxKeys; ++k)
         ASSERT_EQ(loaded->key(k), t->key(k)) << "key " << k;
@@ -171,19 +171,19 @@ TEST_F(KeyListFile, SavingFewerKeysKeepsTheRestOfTheFile) {
     t->PocetKlicu = 5;
     for (int k = 1; k <= 5; ++k)
         t->key(k) = key("0" + std::to_string(k), "five", {k});
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     writeBytes(path, "; written by hand\r\n" + readBytes(path) + "[Extra]\r\nA=1\r\n");
 
     t->PocetKlicu = 3;
     t->key(1).Komentar = "three";
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     const std::string text = readBytes(path);
     EXPECT_EQ(text.rfind("; written by hand\r\n[Obecne]\r\nPocetKlicu=3\r\n", 0), 0u);
     EXPECT_NE(text.find("[Klic0005]\r\nID=05\r\nKomentar=five\r\n"), std::string::npos);
     EXPECT_NE(text.find("[Extra]\r\nA=1\r\n"), std::string::npos);
 
     auto loaded = table();
-    EXPECT_EQ(NactiSeznamKlicu(path, *loaded), 3);
+    EXPECT_EQ(LoadKeyListFile(path, *loaded), 3);
     EXPECT_EQ(loaded->key(1).Komentar, "three");
     EXPECT_EQ(loaded->key(4), TKlic{});
 }
@@ -195,17 +195,17 @@ TEST_F(KeyListFile, ByteOrderMarkIsSkippedAndKept) {
                          "[Obecne]\r\nPocetKlicu=2\r\n[Klic0001]\r\nID=0A0B0C0D0E0F10\r\n"
                          "Komentar=first\r\nPatro05=1\r\n[Klic0002]\r\nID=22\r\n");
     auto t = table();
-    ASSERT_EQ(NactiSeznamKlicu(path, *t), 2);
+    ASSERT_EQ(LoadKeyListFile(path, *t), 2);
     EXPECT_EQ(t->key(1), key("0A0B0C0D0E0F10", "first", {5}));
     EXPECT_EQ(t->key(2).ID, "22");
 
     t->key(2).Komentar = "second";
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     const std::string text = readBytes(path);
     EXPECT_EQ(text.rfind(mark + "[Obecne]\r\nPocetKlicu=2\r\n[Klic0001]\r\n", 0), 0u);
     EXPECT_EQ(text.find("[Obecne]", mark.size() + 1), std::string::npos);
     auto loaded = table();
-    ASSERT_EQ(NactiSeznamKlicu(path, *loaded), 2);
+    ASSERT_EQ(LoadKeyListFile(path, *loaded), 2);
     EXPECT_EQ(loaded->key(1), t->key(1));
     EXPECT_EQ(loaded->key(2), t->key(2));
 }
@@ -215,10 +215,10 @@ TEST_F(KeyListFile, LineEndsInACommentPlantNoKey) {
     t->PocetKlicu = 2;
     t->key(1) = key("01", "x\r\nPatro01=1\r\n[Klic0002]\r\nPatro24=1", {});
     t->key(2) = key("02", "a\0b\rc\nd"s, {});
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
 
     auto loaded = table();
-    ASSERT_EQ(NactiSeznamKlicu(path, *loaded), 2);
+    ASSERT_EQ(LoadKeyListFile(path, *loaded), 2);
     EXPECT_EQ(loaded->key(1).Komentar, "x  Patro01=1  [Klic0002]  Patro24=1");
     EXPECT_EQ(loaded->key(2).Komentar, "a b c d");
     EXPECT_EQ(loaded->key(1).Patra, t->key(1).Patra);
@@ -230,7 +230,7 @@ class FailedSave : public KeyListFile {
     void SetUp() override {
         old->PocetKlicu = 1;
         old->key(1) = key("0102", "old", {1});
-        ASSERT_EQ(UlozSeznamKlicu(path, *old), std::nullopt);
+        ASSERT_EQ(SaveKeyListFile(path, *old), std::nullopt);
         oldBytes = readBytes(path);
         changed->PocetKlicu = 300;
         for (int k = 1; k <= 300; ++k)
@@ -251,13 +251,13 @@ class FailedSave : public KeyListFile {
 
 TEST_F(FailedSave, WriteProtectedFileIsRefused) {
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(UlozSeznamKlicu(path, *changed), "Unable to write to " + path);
+    EXPECT_EQ(SaveKeyListFile(path, *changed), "Unable to write to " + path);
     expectOldFileWhole();
 }
 
 TEST_F(FailedSave, MissingFolder) {
     const std::string elsewhere = folder.file("missing/seznam.ZAK");
-    EXPECT_EQ(UlozSeznamKlicu(elsewhere, *changed), "Unable to write to " + elsewhere);
+    EXPECT_EQ(SaveKeyListFile(elsewhere, *changed), "Unable to write to " + elsewhere);
     expectOldFileWhole();
 }
 
@@ -269,7 +269,7 @@ TEST_F(FailedSave, FullDiskLeavesTheOldFileWhole) {
     rlimit small = oldLimit;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = UlozSeznamKlicu(path, *changed);
+    const auto result = SaveKeyListFile(path, *changed);
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     signal(SIGXFSZ, oldSignal);
 
@@ -279,13 +279,13 @@ TEST_F(FailedSave, FullDiskLeavesTheOldFileWhole) {
 
 TEST_F(KeyListFile, ReplacedFileKeepsPermissionsAndLinks) {
     auto t = table();
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     const std::string link = folder.file("odkaz.ZAK");
     ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
 
     t->PocetKlicu = 1;
-    ASSERT_EQ(UlozSeznamKlicu(link, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(link, *t), std::nullopt);
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -298,13 +298,13 @@ TEST_F(KeyListFile, LoadingWhatCannotBeReadGivesAnEmptyTable) {
     ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0600), 0);
     const std::string big = folder.file("big.ZAK");
     writeBytes(big, "[Obecne]\r\nPocetKlicu=1\r\n");
-    ASSERT_EQ(truncate(big.c_str(), MaxVelikostSouboru + 1), 0);
+    ASSERT_EQ(truncate(big.c_str(), MaxFileSize + 1), 0);
 
     for (const std::string& name :
          {folder.file("none.ZAK"), folder.path().string(), folder.file("pipe"), big}) {
         auto t = table();
         t->PocetKlicu = 2;
-        EXPECT_EQ(NactiSeznamKlicu(name, *t), 0) << name;
+        EXPECT_EQ(LoadKeyListFile(name, *t), 0) << name;
         EXPECT_EQ(t->PocetKlicu, 0) << name;
     }
 }

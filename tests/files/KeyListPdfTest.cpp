@@ -36,7 +36,7 @@ std::string printed(const KeyTable& t, const std::string& pdf) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf));
-    EXPECT_EQ(TiskniSeznamKlicu(&printer, t, QStringLiteral("10.12.2024")), QString());
+    EXPECT_EQ(PrintKeyList(&printer, t, QStringLiteral("10.12.2024")), QString());
     return pdfText(pdf);
 }
 
@@ -89,7 +89,7 @@ TEST(KeyListPdf, PrinterThatCannotBeginGivesTheMessage) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QStringLiteral("/nonexistent-folder/seznam.pdf"));
     const auto t = std::make_unique<KeyTable>();
-    EXPECT_EQ(TiskniSeznamKlicu(&printer, *t, QStringLiteral("1.1.2024")),
+    EXPECT_EQ(PrintKeyList(&printer, *t, QStringLiteral("1.1.2024")),
               QStringLiteral("Unable to print to /nonexistent-folder/seznam.pdf"));
 }
 

@@ -50,7 +50,7 @@ TEST_F(ZakctlTest, BadInputIsRefusedWithAMessageAndNothingWritten) {
     for (int k = 1; k <= 900; ++k) {
         char id[16];
         std::snprintf(id, sizeof id, "%014d", k);
-        many += "[" + SekceKlice(k) + "]\r\nID=" + id + "\r\nKomentar=\r\n";
+        many += "[" + KeySection(k) + "]\r\nID=" + id + "\r\nKomentar=\r\n";
         for (int p = 1; p <= FloorCount; ++p)
             many += std::string("Patro") + (p < 10 ? "0" : "") + std::to_string(p) + "=0\r\n";
     }

@@ -44,7 +44,7 @@ TEST_F(ZakctlHistoryTest, ReadWriteThenAskTheHistory) {
     changed->key(added).ID = NewKey;
     changed->key(added).Kod = ID2Kod(NewKey).Kod;
     changed->key(added).Patra[6] = 1;
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("new.ZAK"), *changed));
+    ASSERT_FALSE(SaveKeyListFile(dir.file("new.ZAK"), *changed));
     const Outcome write = Ctl({"write", "--port", port, dir.file("new.ZAK"), "--backup",
                                dir.file("backup.ZAK"), "--history", history, "--unit", "lift-1"});
     ASSERT_EQ(write.status, 0) << write.err;

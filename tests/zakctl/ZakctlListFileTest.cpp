@@ -108,7 +108,7 @@ TEST_F(ZakctlTest, CsvCellsASpreadsheetWouldRunAreGuardedAndDelimitersQuoted) {
         "byt 5; dve\xF8"
         "e 2";  // "dveře" in Windows-1250
     keys->key(comma).Komentar = "byt 6, patro 3";
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("k.ZAK"), *keys));
+    ASSERT_FALSE(SaveKeyListFile(dir.file("k.ZAK"), *keys));
 
     // A field holding either delimiter is quoted, so a reader that guesses the other one
     // never splits the row.
@@ -150,7 +150,7 @@ TEST_F(ZakctlTest, CsvCellsASpreadsheetWouldRunAreGuardedAndDelimitersQuoted) {
 std::string ListText(int n) {
     std::string text = "[Obecne]\r\nPocetKlicu=" + std::to_string(n) + "\r\n";
     for (int k = 1; k <= n; ++k) {
-        text += "[" + SekceKlice(k) + "]\r\nID=0A1B2C3D4E5F6" + std::to_string(k) +
+        text += "[" + KeySection(k) + "]\r\nID=0A1B2C3D4E5F6" + std::to_string(k) +
                 "\r\nKomentar=Dveře\r\n";
         for (int p = 1; p <= FloorCount; ++p)
             text += std::string("Patro") + (p < 10 ? "0" : "") + std::to_string(p) + "=0\r\n";

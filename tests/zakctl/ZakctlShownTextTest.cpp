@@ -14,7 +14,7 @@ std::string ListWithComment(TempFolder& dir, const std::string& name, const std:
     keys.key(1).Komentar = comment;
     keys.key(1).Patra[0] = 1;
     const std::string path = dir.file(name);
-    EXPECT_EQ(UlozSeznamKlicu(path, keys), std::nullopt);
+    EXPECT_EQ(SaveKeyListFile(path, keys), std::nullopt);
     return path;
 }
 

@@ -16,7 +16,7 @@ namespace {
 // The sample list as a unit storing comments of `length` bytes holds it.
 std::unique_ptr<KeyTable> SampleAsStored(bool comments, int length) {
     auto keys = std::make_unique<KeyTable>();
-    NactiSeznamKlicu(Sample, *keys);
+    LoadKeyListFile(Sample, *keys);
     keys->UkladatKomentare = comments;
     keys->DelkaKomentare = static_cast<std::uint16_t>(length);
     return keys;
@@ -136,7 +136,7 @@ TEST_F(ZakctlTest, WriteBacksTheUnitUpThenWritesAndReadsBack) {
     changed->key(added) = changed->key(1);
     changed->key(added).Kod[6] = 0x77;
     changed->key(added).ID = Kod2ID(changed->key(added).Kod);
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("new.ZAK"), *changed));
+    ASSERT_FALSE(SaveKeyListFile(dir.file("new.ZAK"), *changed));
 
     const Outcome r = Ctl({"write", "--port", port, dir.file("new.ZAK"), "--backup",
                            dir.file("backup.ZAK"), "--log", dir.file("write.log")});
@@ -204,7 +204,7 @@ TEST_F(ZakctlTest, VerifyAndDiffNameTheKeysAUnitHoldsWrongly) {
 
 TEST_F(ZakctlTest, LastKeyReportsFindsOrAddsThePresentedKey) {
     StartUnit({"--keys", Sample});
-    ASSERT_TRUE(UlozSeznamKlicu(dir.file("list.ZAK"), *SampleAsStored(false, 30)) == std::nullopt);
+    ASSERT_TRUE(SaveKeyListFile(dir.file("list.ZAK"), *SampleAsStored(false, 30)) == std::nullopt);
     const std::string before = readBytes(dir.file("list.ZAK"));
 
     const Outcome none = Ctl({"last-key", "--port", port, "--add-to", dir.file("list.ZAK")});
@@ -343,7 +343,7 @@ TEST_F(ZakctlTest, RandomFaultsNeverPutAByteAtTheWrongAddress) {
         keys->key(k).ID = Kod2ID(keys->key(k).Kod);
         keys->key(k).Patra[static_cast<std::size_t>(n % 24)] = 1;
     }
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("keys.ZAK"), *keys));
+    ASSERT_FALSE(SaveKeyListFile(dir.file("keys.ZAK"), *keys));
     StartUnit({"--keys", dir.file("keys.ZAK"), "-c", "random 12 7"});
 
     const Outcome read =
@@ -352,7 +352,7 @@ TEST_F(ZakctlTest, RandomFaultsNeverPutAByteAtTheWrongAddress) {
     ExpectSameKeys(*keys, *Load(dir.file("read.ZAK")));
 
     keys->key(5).Patra.fill(1);
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("changed.ZAK"), *keys));
+    ASSERT_FALSE(SaveKeyListFile(dir.file("changed.ZAK"), *keys));
     const Outcome write =
         Ctl({"write", "--port", port, dir.file("changed.ZAK"), "--no-backup", "--retries", "12"});
     ASSERT_EQ(write.status, 0) << write.out << write.err;

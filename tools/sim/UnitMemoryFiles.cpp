@@ -15,7 +15,7 @@ std::optional<std::string> LoadKeyList(const std::string& path, bool comments, i
     if (commentLength < 1 || commentLength > 50)
         return "the comment length must be 1..50";
     KeyTable table;
-    NactiSeznamKlicu(path, table);
+    LoadKeyListFile(path, table);
     table.UkladatKomentare = comments;
     table.DelkaKomentare = static_cast<std::uint16_t>(commentLength);
     MemoryImage image;

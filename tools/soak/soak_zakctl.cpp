@@ -272,11 +272,11 @@ class Soak {
         l.file = file(name);
         l.comments = comments;
         l.commentLength = length;
-        if (UlozSeznamKlicu(l.file, t))
+        if (SaveKeyListFile(l.file, t))
             throw std::runtime_error("cannot save " + l.file);
         // As zakctl reads it: through the window's reader, then the comment options.
         auto loaded = std::make_unique<KeyTable>();
-        NactiSeznamKlicu(l.file, *loaded);
+        LoadKeyListFile(l.file, *loaded);
         loaded->UkladatKomentare = comments;
         loaded->DelkaKomentare = static_cast<std::uint16_t>(length);
         Keys2Mem(*loaded, l.image);
@@ -396,7 +396,7 @@ class Soak {
     void write() {
         ++writes_;
         auto t = std::make_unique<KeyTable>();
-        NactiSeznamKlicu(held_.file, *t);
+        LoadKeyListFile(held_.file, *t);
         bool comments = held_.comments;
         int length = held_.commentLength;
         if (pick(0, 1)) {
@@ -478,7 +478,7 @@ class Soak {
         auto held = std::make_unique<KeyTable>();
         TakeHead(head, *held);
         auto saved = std::make_unique<KeyTable>();
-        NactiSeznamKlicu(backup, *saved);
+        LoadKeyListFile(backup, *saved);
         saved->UkladatKomentare = held->UkladatKomentare;
         saved->DelkaKomentare = held->DelkaKomentare;
         MemoryImage image;
@@ -519,7 +519,7 @@ class Soak {
         const bool holds = unitHolds(unit_, held_);
         if (pick(0, 1)) {
             auto t = std::make_unique<KeyTable>();
-            NactiSeznamKlicu(held_.file, *t);
+            LoadKeyListFile(held_.file, *t);
             if (t->PocetKlicu == 0)
                 randomKey(t->key(PridejKlic(*t)), 1);
             else
@@ -622,7 +622,7 @@ int Main(int argc, char** argv) {
     initial.file = dir + "/start.ZAK";
     initial.comments = true;
     initial.commentLength = 12;
-    if (UlozSeznamKlicu(initial.file, *keys)) {
+    if (SaveKeyListFile(initial.file, *keys)) {
         std::cerr << "soak_zakctl: cannot write " << initial.file << "\n";
         return 2;
     }
