@@ -4,7 +4,7 @@
 #include <QPalette>
 
 #include "KeyConversion.h"
-#include "Kodovani.h"
+#include "QtCp1250.h"
 
 namespace zak {
 
@@ -32,9 +32,9 @@ QVariant KeyGridModel::data(const QModelIndex& index, int role) const {
         case 0:
             return QString::number(n) + QLatin1Char('.');
         case 1:
-            return zCp1250(k.ID);
+            return fromCp1250(k.ID);
         case 2:
-            return zCp1250(k.Komentar);
+            return fromCp1250(k.Komentar);
         default:
             return {};
     }

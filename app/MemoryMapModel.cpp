@@ -1,7 +1,7 @@
 #include "MemoryMapModel.h"
 
 #include "KeyConversion.h"
-#include "Kodovani.h"
+#include "QtCp1250.h"
 
 namespace zak {
 
@@ -25,7 +25,7 @@ QString MemoryMapModel::cellText(std::uint8_t b) {
     QString text = QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
     // A zero byte ends the text after the blank.
     if (b != 0)
-        text += zCp1250(std::string(1, static_cast<char>(b)));
+        text += fromCp1250(std::string(1, static_cast<char>(b)));
     return text;
 }
 

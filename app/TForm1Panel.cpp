@@ -5,8 +5,8 @@
 #include <QTableView>
 
 #include "KeyGridModel.h"
-#include "Kodovani.h"
 #include "MemoryMapModel.h"
+#include "QtCp1250.h"
 #include "TForm1.h"
 
 namespace zak {
@@ -25,9 +25,9 @@ void TForm1::ObnovPatra(int n) {
     EditAktKlic->setText(QStringLiteral("#%1").arg(n));
     const TKlic& k = Klice.key(n);
     // setText leaves the cursor at the end; a long text is read from its start.
-    EditAktID->setText(zCp1250(k.ID));
+    EditAktID->setText(fromCp1250(k.ID));
     EditAktID->setCursorPosition(0);
-    EditAktKomentar->setText(zCp1250(k.Komentar));
+    EditAktKomentar->setText(fromCp1250(k.Komentar));
     EditAktKomentar->setCursorPosition(0);
     for (int p = 0; p < FloorCount; ++p)
         Patro[static_cast<std::size_t>(p)]->setChecked(k.Patra[static_cast<std::size_t>(p)] == 1);

@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "Dialogy.h"
 #include "KeyGridModel.h"
+#include "OperatorDialogs.h"
 #include "TForm1.h"
 
 namespace zak {
@@ -102,7 +102,7 @@ void TForm1::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        Dialogs->Chyba(QString::fromLocal8Bit(e.what()));
+        Dialogs->reportError(QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -55,11 +55,11 @@ bool cekej(const std::function<bool()>& hotovo, int limitMs) {
 // Runs one transfer to its end and prints its time, its time per block, the tool's own
 // time per block beyond what the line takes, and the longest the event loop was kept busy.
 void zmerPrenos(const char* co, const char* klicu, const char* tempo, int bloku, double linkaMs,
-                const std::function<void()>& zacni, const std::function<bool()>& hotovo) {
+                const std::function<void()>& start, const std::function<bool()>& hotovo) {
     Hlidac hlidac;
     QElapsedTimer cas;
     cas.start();
-    zacni();
+    start();
     if (!cekej(hotovo, 30 * 60 * 1000)) {
         std::printf("%s of %s keys did not finish\n", co, klicu);
         return;

@@ -78,12 +78,13 @@ void EditorTest::deleteAsksAndMovesKeysDown() {
     f.Pamet.write(200, 0x42);  // a byte past the data end, shown in the map
 
     f.ObnovPatra(2);
-    o.Dialogy->Odpovedi = {false};
+    o.OperatorDialogs->Odpovedi = {false};
     f.SpeedButton8->click();
-    QCOMPARE(o.Dialogy->Otazky, QStringList{QString::fromUtf8("Opravdu smazat data klíče?")});
+    QCOMPARE(o.OperatorDialogs->Otazky,
+             QStringList{QString::fromUtf8("Opravdu smazat data klíče?")});
     QCOMPARE(f.Klice.PocetKlicu, 3);
 
-    o.Dialogy->Odpovedi = {true};
+    o.OperatorDialogs->Odpovedi = {true};
     f.SpeedButton8->click();
     QCOMPARE(f.Klice.PocetKlicu, 2);
     QCOMPARE(bunka(f, 1, 0), QString("1."));
@@ -107,8 +108,8 @@ void EditorTest::deleteActsOnTheStateAtTheAnswer() {
     pridej(o, 3);
     f.ObnovPatra(1);
     // While the box waits, the operator's other window work moves the current key.
-    o.Dialogy->PriOtazce = [&f] { f.ObnovPatra(3); };
-    o.Dialogy->Odpovedi = {true};
+    o.OperatorDialogs->PriOtazce = [&f] { f.ObnovPatra(3); };
+    o.OperatorDialogs->Odpovedi = {true};
     f.DelKeyButt();
     QCOMPARE(f.Klice.PocetKlicu, 2);
     QCOMPARE(f.Klice.key(1).Komentar, std::string("Novy klic c.1"));
@@ -120,7 +121,7 @@ void EditorTest::deleteLastThenAddGivesThatNumberAgain() {
     TForm1& f = o.Form;
     pridej(o, 2);
     f.Klice.key(2).ID = "ABCD0000000000";
-    o.Dialogy->Odpovedi = {true};
+    o.OperatorDialogs->Odpovedi = {true};
     f.DelKeyButt();
     QCOMPARE(f.Klice.PocetKlicu, 1);
     QCOMPARE(f.Klice.AktKlic, 2);  // one above the count, a blank panel
@@ -145,7 +146,7 @@ void EditorTest::nothingIsCurrent() {
     vyber(f.EditAktKomentar);  // leaves the ID field
     QTest::keyClicks(f.EditAktKomentar, "x");
     f.TabulkaKlicu->setFocus();
-    QVERIFY(o.Dialogy->Otazky.isEmpty());
+    QVERIFY(o.OperatorDialogs->Otazky.isEmpty());
     QCOMPARE(f.Klice.PocetKlicu, 0);
     QCOMPARE(f.Klice.key(1), TKlic{});
     QCOMPARE(f.Klice.key(0), TKlic{});
@@ -240,9 +241,9 @@ void EditorTest::insertAndDeleteWorkFromAnEditBox() {
     QCOMPARE(f.Klice.PocetKlicu, 2);
     QCOMPARE(f.EditAktKomentar->text(), QString("Novy klic c.2"));
     f.EditAktKomentar->setCursorPosition(0);
-    o.Dialogy->Odpovedi = {true};
+    o.OperatorDialogs->Odpovedi = {true};
     QTest::keyClick(okno, Qt::Key_Delete, klavesy);
-    QCOMPARE(o.Dialogy->Otazky.size(), 1);
+    QCOMPARE(o.OperatorDialogs->Otazky.size(), 1);
     QCOMPARE(f.Klice.PocetKlicu, 1);
     QCOMPARE(f.Klice.key(1).Komentar, std::string("Novy klic c.1"));  // no character deleted
     QCOMPARE(f.EditAktKomentar->text(), QString());  // the blank record after the last key
@@ -340,7 +341,7 @@ void EditorTest::commentLengthAndCapacity() {
     QCOMPARE(f.EditDelkaKomentare->text(), QString::number(delka));
     QCOMPARE(f.LimitKlicu->text(), kapacita);
     QCOMPARE(f.Pamet[29], delka);
-    QVERIFY(o.Dialogy->Informace.isEmpty());
+    QVERIFY(o.OperatorDialogs->Informace.isEmpty());
 }
 
 void EditorTest::capacityRefusals() {
@@ -352,10 +353,10 @@ void EditorTest::capacityRefusals() {
     QTest::mouseClick(f.CheckUkladatKomentare, Qt::LeftButton);
     QVERIFY(!f.Klice.UkladatKomentare);
     QVERIFY(!f.CheckUkladatKomentare->isChecked());
-    QCOMPARE(o.Dialogy->Informace.size(), 1);
-    QVERIFY(o.Dialogy->Informace[0].contains("545"));
+    QCOMPARE(o.OperatorDialogs->Informace.size(), 1);
+    QVERIFY(o.OperatorDialogs->Informace[0].contains("545"));
 
-    o.Dialogy->Odpovedi = {true};
+    o.OperatorDialogs->Odpovedi = {true};
     f.DelKeyButt();
     QTest::mouseClick(f.CheckUkladatKomentare, Qt::LeftButton);
     QVERIFY(f.Klice.UkladatKomentare);
@@ -363,8 +364,8 @@ void EditorTest::capacityRefusals() {
 
     f.SpeedButton7->click();  // would not fit
     QCOMPARE(f.Klice.PocetKlicu, 545);
-    QCOMPARE(o.Dialogy->Informace.size(), 2);
-    QVERIFY(o.Dialogy->Informace[1].contains("545"));
+    QCOMPARE(o.OperatorDialogs->Informace.size(), 2);
+    QVERIFY(o.OperatorDialogs->Informace[1].contains("545"));
 
     f.Klice.DelkaKomentare = 10;
     vyber(f.EditDelkaKomentare);
@@ -401,9 +402,10 @@ void EditorTest::newAsksBeforeClearing() {
     TForm1& f = o.Form;
     pridej(o, 2);
     f.Nov1->trigger();
-    QCOMPARE(o.Dialogy->Otazky, QStringList{QString::fromUtf8("Opravdu smazat veškerá data?")});
+    QCOMPARE(o.OperatorDialogs->Otazky,
+             QStringList{QString::fromUtf8("Opravdu smazat veškerá data?")});
     QCOMPARE(f.Klice.PocetKlicu, 2);
-    o.Dialogy->Odpovedi = {true};
+    o.OperatorDialogs->Odpovedi = {true};
     f.SpeedButton1->click();
     QCOMPARE(f.Klice.PocetKlicu, 0);
     QCOMPARE(bunka(f, 1, 0), QString());
@@ -417,7 +419,7 @@ void EditorTest::addAtTheFullTableIsRefused() {
     QCOMPARE(f.Klice.PocetKlicu, 2000);
     f.AddKeyButt();
     QCOMPARE(f.Klice.PocetKlicu, 2000);
-    QCOMPARE(o.Dialogy->Informace,
+    QCOMPARE(o.OperatorDialogs->Informace,
              QStringList{QString::fromUtf8("Seznam klíčů je plný, další klíč nelze přidat.")});
     QCOMPARE(f.Pamet[30] * 256 + f.Pamet[31], 2000);
 }

@@ -137,14 +137,14 @@ void EndToEndTest::lastKeyIsFoundOrAppended() {
 
     QCOMPARE(sim->command("present 0A1B2C3D4E5F60"), std::string("ok"));
     f.btnSendCRClick();
-    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogy->Informace.size(), 1, kTrpelivost);
-    QCOMPARE(o.Dialogy->Informace[0], QString::fromUtf8("Klíč nalezen v databázi."));
+    QTRY_COMPARE_WITH_TIMEOUT(o.OperatorDialogs->Informace.size(), 1, kTrpelivost);
+    QCOMPARE(o.OperatorDialogs->Informace[0], QString::fromUtf8("Klíč nalezen v databázi."));
     QCOMPARE(f.Klice.AktKlic, 1);
     QCOMPARE(int(f.Klice.PocetKlicu), 2);
 
     f.btnSendCRClick();
-    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogy->Informace.size(), 2, kTrpelivost);
-    QCOMPARE(o.Dialogy->Informace[1], QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
+    QTRY_COMPARE_WITH_TIMEOUT(o.OperatorDialogs->Informace.size(), 2, kTrpelivost);
+    QCOMPARE(o.OperatorDialogs->Informace[1], QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
 }
 
 void EndToEndTest::checksumErrorStallsAndACommandRecovers() {

@@ -51,12 +51,12 @@ QByteArray obsah(const QString& soubor) {
 
 void FilesWindowTest::dialogsAreSetUp() {
     Okno o;
-    o.Dialogy->Soubory = {};
+    o.OperatorDialogs->Soubory = {};
     o.Form.SpeedButton2->click();
     o.Form.SpeedButton3->click();
-    QCOMPARE(o.Dialogy->Dialogy.size(), 2);
-    const auto& otevrit = o.Dialogy->Dialogy[0];
-    const auto& ulozit = o.Dialogy->Dialogy[1];
+    QCOMPARE(o.OperatorDialogs->OperatorDialogs.size(), 2);
+    const auto& otevrit = o.OperatorDialogs->OperatorDialogs[0];
+    const auto& ulozit = o.OperatorDialogs->OperatorDialogs[1];
     QCOMPARE(otevrit.rezim, QFileDialog::AcceptOpen);
     QCOMPARE(otevrit.soubory, QFileDialog::ExistingFile);  // loading would empty the table first
     QCOMPARE(otevrit.filtry, QStringList{"ZAK data (*.ZAK)"});
@@ -69,12 +69,12 @@ void FilesWindowTest::dialogsAreSetUp() {
 void FilesWindowTest::savedListLoadsBackIdentical() {
     Okno o;
     naplnKlice(o.Form);
-    o.Dialogy->Soubory = {cesta("seznam.ZAK")};
+    o.OperatorDialogs->Soubory = {cesta("seznam.ZAK")};
     o.Form.Uloit1->trigger();
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
 
     Okno nove;
-    nove.Dialogy->Soubory = {cesta("seznam.ZAK")};
+    nove.OperatorDialogs->Soubory = {cesta("seznam.ZAK")};
     nove.Form.Otevt1->trigger();
     QCOMPARE(nove.Form.Klice.PocetKlicu, 3);
     for (int n = 1; n <= 3; ++n)
@@ -100,7 +100,7 @@ void FilesWindowTest::loadResetsSettingsAndShowsKeyOne() {
     f.Klice.LimitNacitani = 100;
     f.Klice.DelkaKomentare = 7;
     f.Klice.UkladatKomentare = true;
-    o.Dialogy->Soubory = {soubor.fileName()};
+    o.OperatorDialogs->Soubory = {soubor.fileName()};
     f.LoadButtonClick();
     QCOMPARE(f.Klice.PocetKlicu, 2);
     QCOMPARE(f.Klice.LimitNacitani, 2000);
@@ -127,7 +127,7 @@ void FilesWindowTest::cancelledDialogsChangeNothing() {
     o.Form.PrintButtClick();
     QCOMPARE(o.Form.Klice.PocetKlicu, 3);
     QCOMPARE(o.Form.Klice.key(2), pred);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
 }
 
 void FilesWindowTest::failedSaveShowsTheMessageAndKeepsTheFile() {
@@ -142,10 +142,10 @@ void FilesWindowTest::failedSaveShowsTheMessageAndKeepsTheFile() {
     Okno o;
     naplnKlice(o.Form);
     const QString chybejici = cesta("chybi/seznam.ZAK");
-    o.Dialogy->Soubory = {chraneny, chybejici};
+    o.OperatorDialogs->Soubory = {chraneny, chybejici};
     o.Form.SaveButtClick();
     o.Form.SaveButtClick();
-    QCOMPARE(o.Dialogy->Chyby,
+    QCOMPARE(o.OperatorDialogs->Chyby,
              (QStringList{"Unable to write to " + chraneny, "Unable to write to " + chybejici}));
     QCOMPARE(obsah(chraneny), pred);
     QVERIFY(!QFile::exists(chybejici));
@@ -163,9 +163,9 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
     f.close();
 
     Okno o;
-    o.Dialogy->Soubory = {utf8, utf8, utf8};
+    o.OperatorDialogs->Soubory = {utf8, utf8, utf8};
     o.Form.Otevt1->trigger();
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
     QCOMPARE(o.Form.Klice.PocetKlicu, 1);
     QCOMPARE(QByteArray::fromStdString(o.Form.Klice.key(1).Komentar), QByteArray("Kancel\xE1\xF8"));
     // The comment as a unit holds it: padded with blanks, and one with a blank in front.
@@ -173,13 +173,13 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
     o.Form.Uloit1->trigger();
     const QByteArray prvni = obsah(utf8);
     o.Form.Uloit1->trigger();
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
     QCOMPARE(obsah(utf8), prvni);
     QVERIFY(prvni.startsWith("\xEF\xBB\xBF[Obecne]"));
     QVERIFY2(prvni.contains("Komentar=\"  Kancelář   \"\r\n"), prvni.constData());
 
     Okno nove;
-    nove.Dialogy->Soubory = {utf8};
+    nove.OperatorDialogs->Soubory = {utf8};
     nove.Form.Otevt1->trigger();
     QCOMPARE(nove.Form.Klice.key(1).Komentar, o.Form.Klice.key(1).Komentar);
 
@@ -187,10 +187,10 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text.replace("Kancelář", "Señor"));
     f.close();
-    nove.Dialogy->Soubory = {utf8};
+    nove.OperatorDialogs->Soubory = {utf8};
     nove.Form.Otevt1->trigger();
     QCOMPARE(nove.Form.Klice.PocetKlicu, 0);
-    QCOMPARE(nove.Dialogy->Chyby,
+    QCOMPARE(nove.OperatorDialogs->Chyby,
              QStringList{utf8 + QString::fromUtf8(":5: the UTF-8 text has a character that "
                                                   "Windows-1250 cannot hold: 'ñ' (U+00F1)")});
 }
@@ -198,11 +198,11 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
 void FilesWindowTest::printsTheListingToPdf() {
     Okno o;
     naplnKlice(o.Form);
-    o.Dialogy->Pdf = cesta("seznam.pdf");
+    o.OperatorDialogs->Pdf = cesta("seznam.pdf");
     o.Form.Tisk1->trigger();
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
     QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", o.Dialogy->Pdf, "-"});
+    pdftotext.start("pdftotext", {"-layout", o.OperatorDialogs->Pdf, "-"});
     QVERIFY(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QVERIFY2(text.contains(QString::fromUtf8("ZAK1 - seznam přístupových klíčů:")),

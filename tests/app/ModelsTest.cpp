@@ -3,8 +3,8 @@
 
 #include "KeyConversion.h"
 #include "KeyGridModel.h"
-#include "Kodovani.h"
 #include "MemoryMapModel.h"
+#include "QtCp1250.h"
 
 using namespace zak;
 
@@ -43,12 +43,12 @@ void ModelsTest::cp1250RoundTrip() {
     QFETCH(QByteArray, bajty);
     QFETCH(QString, text);
     const std::string b = bajty.toStdString();
-    QCOMPARE(zCp1250(b), text);
-    QCOMPARE(doCp1250(text), b);
+    QCOMPARE(fromCp1250(b), text);
+    QCOMPARE(toCp1250(text), b);
 }
 
 void ModelsTest::unmappableCharactersBecomeQuestionMarks() {
-    QCOMPARE(doCp1250(QString::fromUtf8("ä→€日😀x")), std::string("\xE4?\x80??x"));
+    QCOMPARE(toCp1250(QString::fromUtf8("ä→€日😀x")), std::string("\xE4?\x80??x"));
     // A '?' typed is no character refused.
     QVERIFY(fitsCp1250(QString::fromUtf8("Kancelář? \u0081")));
     QVERIFY(!fitsCp1250(QString::fromUtf8("Kancelář?→")));

@@ -12,18 +12,18 @@
 #include <deque>
 #include <memory>
 
-#include "Dialogy.h"
+#include "OperatorDialogs.h"
 #include "TForm1.h"
 
 namespace zak {
 
-class SkriptDialogu : public Dialogy {
+class SkriptDialogu : public OperatorDialogs {
   public:
     std::deque<bool> Odpovedi;  // answers to the next questions; a missing one is No
     QStringList Otazky, Informace, Chyby;
     std::function<void()> PriOtazce;  // runs while the question is "open"
 
-    bool Potvrd(const QString& otazka) override {
+    bool confirm(const QString& otazka) override {
         Otazky << otazka;
         if (PriOtazce)
             PriOtazce();
@@ -33,8 +33,8 @@ class SkriptDialogu : public Dialogy {
         Odpovedi.pop_front();
         return a;
     }
-    void Informuj(const QString& zprava) override { Informace << zprava; }
-    void Chyba(const QString& zprava) override { Chyby << zprava; }
+    void inform(const QString& zprava) override { Informace << zprava; }
+    void reportError(const QString& zprava) override { Chyby << zprava; }
 
     std::deque<QString> Soubory;  // files "chosen" in the next file dialogs; none = cancel
     // How the file dialogs that were shown were set up.
@@ -45,11 +45,11 @@ class SkriptDialogu : public Dialogy {
         QString pripona;
         bool potvrzujePrepsani;
     };
-    QList<FileDialog> Dialogy;
-    QString VyberSoubor(QFileDialog& dialog) override {
-        Dialogy << FileDialog{dialog.acceptMode(), dialog.fileMode(), dialog.nameFilters(),
-                              dialog.defaultSuffix(),
-                              !dialog.testOption(QFileDialog::DontConfirmOverwrite)};
+    QList<FileDialog> OperatorDialogs;
+    QString chooseFile(QFileDialog& dialog) override {
+        OperatorDialogs << FileDialog{dialog.acceptMode(), dialog.fileMode(), dialog.nameFilters(),
+                                      dialog.defaultSuffix(),
+                                      !dialog.testOption(QFileDialog::DontConfirmOverwrite)};
         if (Soubory.empty())
             return {};
         const QString s = Soubory.front();
@@ -58,7 +58,7 @@ class SkriptDialogu : public Dialogy {
     }
 
     QString Pdf;  // where the print dialog "prints" to; empty = cancel
-    bool VyberTiskarnu(QPrinter& tiskarna) override {
+    bool choosePrinter(QPrinter& tiskarna) override {
         if (Pdf.isEmpty())
             return false;
         tiskarna.setOutputFormat(QPrinter::PdfFormat);
@@ -79,11 +79,11 @@ inline bool ukazAktivni(QWidget& okno) {
 
 struct Okno {
     TForm1 Form;
-    SkriptDialogu* Dialogy;
+    SkriptDialogu* OperatorDialogs;
 
     Okno() {
         auto d = std::make_unique<SkriptDialogu>();
-        Dialogy = d.get();
+        OperatorDialogs = d.get();
         Form.setDialogs(std::move(d));
     }
 

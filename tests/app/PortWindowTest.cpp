@@ -84,12 +84,13 @@ const QByteArray ZadnyNovyKlic("\x23\xDC", 2);
 
 // F5 through the window, answered by the unit at `t`.
 void posledniKlic(Okno& o, Terminal& t) {
-    const int pred = o.Dialogy->Informace.size();
+    const int pred = o.OperatorDialogs->Informace.size();
     o.Form.Nastpiloen1->trigger();  // F5, as the operator gives it
     QCOMPARE(t.precti(2), DotazNaKlic);
     t.posli(ZadnyNovyKlic);
-    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogy->Informace.size(), pred + 1, 5000);
-    QCOMPARE(o.Dialogy->Informace.last(), QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
+    QTRY_COMPARE_WITH_TIMEOUT(o.OperatorDialogs->Informace.size(), pred + 1, 5000);
+    QCOMPARE(o.OperatorDialogs->Informace.last(),
+             QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
 }
 
 void vyberPort(TForm1& f, int index) {
@@ -112,7 +113,7 @@ void PortWindowTest::missingPortShowsTheErrorAndStaysClosed() {
     qputenv("ZAK_COM3", "/nonexistent/ttyZAK");
     Okno o;
     vyberPort(o.Form, 2);
-    QCOMPARE(o.Dialogy->Chyby, QStringList{"Error opening com port"});
+    QCOMPARE(o.OperatorDialogs->Chyby, QStringList{"Error opening com port"});
     QVERIFY(!o.Form.PortOpen);
     QVERIFY(!o.Form.Comm321.IsOpen());
     QCOMPARE(o.Form.Comm321.CommPort(), std::string("COM3"));
@@ -127,7 +128,7 @@ void PortWindowTest::choosingAWorkingPortOpensIt() {
     qputenv("ZAK_COM2", t.jmeno);
     Okno o;
     vyberPort(o.Form, 1);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
     QVERIFY(o.Form.PortOpen);
     const std::uint8_t pozadavek[] = {0x03, 0xFC};
     QVERIFY(o.Form.Comm321.WriteCommData(pozadavek, 2));
@@ -135,7 +136,7 @@ void PortWindowTest::choosingAWorkingPortOpensIt() {
 
     // Choosing it again stops and reopens it.
     vyberPort(o.Form, 1);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
     QVERIFY(o.Form.PortOpen);
 }
 
@@ -152,13 +153,13 @@ void PortWindowTest::closingTheWindowStopsThePort() {
     // The device is free again for the next window.
     Okno dalsi;
     vyberPort(dalsi.Form, 3);
-    QVERIFY(dalsi.Dialogy->Chyby.isEmpty());
+    QVERIFY(dalsi.OperatorDialogs->Chyby.isEmpty());
     QVERIFY(dalsi.Form.PortOpen);
 
     // A window that never opened its port closes without an error.
     Okno nikdy;
     nikdy.Form.close();
-    QVERIFY(nikdy.Dialogy->Chyby.isEmpty());
+    QVERIFY(nikdy.OperatorDialogs->Chyby.isEmpty());
 }
 
 void PortWindowTest::aPortThatHangsUpIsOpenedAgainWhenItComesBack() {
@@ -172,14 +173,14 @@ void PortWindowTest::aPortThatHangsUpIsOpenedAgainWhenItComesBack() {
     pred.odpoj();
     QTRY_VERIFY_WITH_TIMEOUT(!o.Form.PortOpen, 5000);
     QVERIFY(!o.Form.Comm321.IsOpen());
-    QVERIFY(o.Dialogy->Chyby.isEmpty());  // nothing is shown at the hang-up itself
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());  // nothing is shown at the hang-up itself
 
     // The adapter comes back under the same name, as another device.
     Terminal po;
     com1.nasmeruj(po.jmeno);
     posledniKlic(o, po);
     QVERIFY(o.Form.PortOpen);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
 }
 
 void PortWindowTest::aPortThatHangsUpAndStaysAwayIsReportedAtTheNextCommand() {
@@ -192,9 +193,9 @@ void PortWindowTest::aPortThatHangsUpAndStaysAwayIsReportedAtTheNextCommand() {
     t.odpoj();
     com1.zrus();
     QTRY_VERIFY_WITH_TIMEOUT(!o.Form.PortOpen, 5000);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
     o.Form.Nastpiloen1->trigger();  // F5, as the operator gives it
-    QCOMPARE(o.Dialogy->Chyby, QStringList{"Error opening com port"});
+    QCOMPARE(o.OperatorDialogs->Chyby, QStringList{"Error opening com port"});
     QVERIFY(!o.Form.PortOpen);
 }
 

@@ -12,7 +12,7 @@
 #include "KeyEditor.h"
 #include "KeyListFile.h"
 #include "OknoTestu.h"
-#include "PrekladyQt.h"
+#include "QtTranslations.h"
 
 using namespace zak;
 
@@ -250,7 +250,7 @@ void RealDialogsTest::openDialogFitsItsColumns_data() {
 
 namespace {
 
-// Removes the translations nainstalujPrekladyQt() gave the application.
+// Removes the translations installQtTranslations() gave the application.
 void odeberPreklady() {
     for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
         QCoreApplication::removeTranslator(t);
@@ -264,7 +264,7 @@ void RealDialogsTest::openDialogFitsItsColumns() {
     QFETCH(QString, jazyk);
     // Qt's own translation for the language, loaded as the program loads it.
     QLocale::setDefault(QLocale(jazyk));
-    const bool prelozeno = nainstalujPrekladyQt(*qApp);
+    const bool prelozeno = installQtTranslations(*qApp);
     const auto uklid = qScopeGuard([] {
         odeberPreklady();
         QLocale::setDefault(QLocale::c());

@@ -8,8 +8,8 @@
 #include <QStatusBar>
 
 #include "KeyEditor.h"
-#include "Kodovani.h"
 #include "OknoTestu.h"
+#include "QtCp1250.h"
 
 using namespace zak;
 
@@ -139,7 +139,7 @@ void ScreenWindowTest::aShownKeyShowsTheStartOfItsTexts() {
     TForm1& f = o.Form;
     f.AddKeyButt();
     f.AddKeyButt();
-    ApplyComment(f.Klice, 2, doCp1250(QString::fromUtf8(kDlouhyKomentar)));
+    ApplyComment(f.Klice, 2, toCp1250(QString::fromUtf8(kDlouhyKomentar)));
     f.selectKey(1);
     QVERIFY(o.ukaz());
     f.TabulkaKlicu->setFocus();

@@ -10,7 +10,7 @@
 #include "KeyGridModel.h"
 #include "MemoryMapModel.h"
 #include "OknoTestu.h"
-#include "PrekladyQt.h"
+#include "QtTranslations.h"
 
 #include <QMenuBar>
 #include <QMessageBox>
@@ -405,7 +405,7 @@ void WindowTest::trafficLogInFixedPitch() {
 void WindowTest::qtDialogsInCzechOnACzechSystem() {
     const QString anglicky = QCoreApplication::translate("QFileDialog", "&Open");
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
-    QVERIFY(nainstalujPrekladyQt(*QCoreApplication::instance()));
+    QVERIFY(installQtTranslations(*QCoreApplication::instance()));
     QLocale::setDefault(QLocale::c());
     QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QString::fromUtf8("&Otevřít"));
     QVERIFY(anglicky != QCoreApplication::translate("QFileDialog", "&Open"));
