@@ -7,8 +7,8 @@
 #include "HistoryStore.h"
 #include "KeyEditor.h"
 #include "KeyListFile.h"
-#include "OknoTestu.h"
 #include "SimProcess.h"
+#include "WindowFixture.h"
 
 using namespace zak;
 using zak::test::SimProcess;
@@ -73,7 +73,7 @@ void EndToEndTest::downloadFillsTheKeysFromTheUnit() {
     KeyTable ocekavane;
     LoadKeyListFile(ZAK_SIM_SAMPLE, ocekavane);
 
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.NastzZAK1->trigger();
     QVERIFY(f.PortOpen);
@@ -102,7 +102,7 @@ void EndToEndTest::downloadFillsTheKeysFromTheUnit() {
 void EndToEndTest::uploadWritesTheUnitsMemory() {
     auto sim = spustJednotku();
     QVERIFY(sim);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     for (int i = 0; i < 3; ++i)
         f.AddKeyButt();
@@ -121,7 +121,7 @@ void EndToEndTest::uploadWritesTheUnitsMemory() {
 void EndToEndTest::lastKeyIsFoundOrAppended() {
     auto sim = spustJednotku();
     QVERIFY(sim);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.AddKeyButt();
     ApplyId(f.Klice, 1, "0A1B2C3D4E5F60");
@@ -137,21 +137,21 @@ void EndToEndTest::lastKeyIsFoundOrAppended() {
 
     QCOMPARE(sim->command("present 0A1B2C3D4E5F60"), std::string("ok"));
     f.btnSendCRClick();
-    QTRY_COMPARE_WITH_TIMEOUT(o.OperatorDialogs->Informace.size(), 1, kTrpelivost);
-    QCOMPARE(o.OperatorDialogs->Informace[0], QString::fromUtf8("Klíč nalezen v databázi."));
+    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogs->Informed.size(), 1, kTrpelivost);
+    QCOMPARE(o.Dialogs->Informed[0], QString::fromUtf8("Klíč nalezen v databázi."));
     QCOMPARE(f.Klice.AktKlic, 1);
     QCOMPARE(int(f.Klice.PocetKlicu), 2);
 
     f.btnSendCRClick();
-    QTRY_COMPARE_WITH_TIMEOUT(o.OperatorDialogs->Informace.size(), 2, kTrpelivost);
-    QCOMPARE(o.OperatorDialogs->Informace[1], QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
+    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogs->Informed.size(), 2, kTrpelivost);
+    QCOMPARE(o.Dialogs->Informed[1], QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
 }
 
 void EndToEndTest::checksumErrorStallsAndACommandRecovers() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
     QVERIFY(sim);
     QCOMPARE(sim->command("at 2 corrupt"), std::string("ok"));
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.DownloadButtClick();
     QTRY_VERIFY_WITH_TIMEOUT(logObsahuje(f, ": CRC ERROR!"), kTrpelivost);
@@ -171,7 +171,7 @@ void EndToEndTest::anEditDuringADownloadLeavesItsBlocksAlone() {
     QVERIFY(sim);
     KeyTable ocekavane;
     LoadKeyListFile(ZAK_SIM_SAMPLE, ocekavane);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.DownloadButtClick();
     // The first block has set the key count; three more are to come when the operator adds a
@@ -196,10 +196,10 @@ void EndToEndTest::escapeStopsADownloadWhereverTheFocusIs() {
     // A slow unit, so that the transfer is still going when the operator stops it.
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE, "--turnaround", "300"});
     QVERIFY(sim);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.AddKeyButt();
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     f.EditAktKomentar->setFocus();
     QTest::keyClick(f.windowHandle(), Qt::Key_F3);
     QTRY_VERIFY_WITH_TIMEOUT(logObsahuje(f, "<- 11 "), kTrpelivost);
@@ -220,7 +220,7 @@ void EndToEndTest::downloadsAndUploadsAreRecordedInTheHistory() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
     QVERIFY(sim);
     {
-        Okno o;
+        WindowFixture o;
         TForm1& f = o.Form;
         f.NastzZAK1->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(f.Klice.key(1).ID, std::string("0A1B2C3D4E5F60"), kTrpelivost);
@@ -257,7 +257,7 @@ void EndToEndTest::aHistoryThatCannotBeWrittenIsSaidOnceAndTheTransfersGoOn() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
     QVERIFY(sim);
     {
-        Okno o;
+        WindowFixture o;
         TForm1& f = o.Form;
         for (int i = 0; i < 2; ++i) {
             f.Klice.PocetKlicu = 0;

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "KeyEditor.h"
-#include "OknoTestu.h"
+#include "WindowFixture.h"
 
 using namespace zak;
 
@@ -50,31 +50,31 @@ QByteArray obsah(const QString& soubor) {
 }  // namespace
 
 void FilesWindowTest::dialogsAreSetUp() {
-    Okno o;
-    o.OperatorDialogs->Soubory = {};
+    WindowFixture o;
+    o.Dialogs->Files = {};
     o.Form.SpeedButton2->click();
     o.Form.SpeedButton3->click();
-    QCOMPARE(o.OperatorDialogs->OperatorDialogs.size(), 2);
-    const auto& otevrit = o.OperatorDialogs->OperatorDialogs[0];
-    const auto& ulozit = o.OperatorDialogs->OperatorDialogs[1];
-    QCOMPARE(otevrit.rezim, QFileDialog::AcceptOpen);
-    QCOMPARE(otevrit.soubory, QFileDialog::ExistingFile);  // loading would empty the table first
-    QCOMPARE(otevrit.filtry, QStringList{"ZAK data (*.ZAK)"});
-    QCOMPARE(ulozit.rezim, QFileDialog::AcceptSave);
-    QCOMPARE(ulozit.filtry, QStringList{"ZAK data (*.ZAK)"});
-    QCOMPARE(ulozit.pripona, QString("ZAK"));
-    QVERIFY(ulozit.potvrzujePrepsani);
+    QCOMPARE(o.Dialogs->FileDialogs.size(), 2);
+    const auto& otevrit = o.Dialogs->FileDialogs[0];
+    const auto& ulozit = o.Dialogs->FileDialogs[1];
+    QCOMPARE(otevrit.acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(otevrit.fileMode, QFileDialog::ExistingFile);  // loading would empty the table first
+    QCOMPARE(otevrit.nameFilters, QStringList{"ZAK data (*.ZAK)"});
+    QCOMPARE(ulozit.acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(ulozit.nameFilters, QStringList{"ZAK data (*.ZAK)"});
+    QCOMPARE(ulozit.defaultSuffix, QString("ZAK"));
+    QVERIFY(ulozit.confirmsOverwrite);
 }
 
 void FilesWindowTest::savedListLoadsBackIdentical() {
-    Okno o;
+    WindowFixture o;
     naplnKlice(o.Form);
-    o.OperatorDialogs->Soubory = {cesta("seznam.ZAK")};
+    o.Dialogs->Files = {cesta("seznam.ZAK")};
     o.Form.Uloit1->trigger();
-    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
 
-    Okno nove;
-    nove.OperatorDialogs->Soubory = {cesta("seznam.ZAK")};
+    WindowFixture nove;
+    nove.Dialogs->Files = {cesta("seznam.ZAK")};
     nove.Form.Otevt1->trigger();
     QCOMPARE(nove.Form.Klice.PocetKlicu, 3);
     for (int n = 1; n <= 3; ++n)
@@ -94,13 +94,13 @@ void FilesWindowTest::loadResetsSettingsAndShowsKeyOne() {
         "[klic0002]\r\nkomentar=Druh\xFD\r\n");
     soubor.close();
 
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     naplnKlice(f);
     f.Klice.LimitNacitani = 100;
     f.Klice.DelkaKomentare = 7;
     f.Klice.UkladatKomentare = true;
-    o.OperatorDialogs->Soubory = {soubor.fileName()};
+    o.Dialogs->Files = {soubor.fileName()};
     f.LoadButtonClick();
     QCOMPARE(f.Klice.PocetKlicu, 2);
     QCOMPARE(f.Klice.LimitNacitani, 2000);
@@ -119,7 +119,7 @@ void FilesWindowTest::loadResetsSettingsAndShowsKeyOne() {
 }
 
 void FilesWindowTest::cancelledDialogsChangeNothing() {
-    Okno o;
+    WindowFixture o;
     naplnKlice(o.Form);
     const TKlic pred = o.Form.Klice.key(2);
     o.Form.LoadButtonClick();
@@ -127,7 +127,7 @@ void FilesWindowTest::cancelledDialogsChangeNothing() {
     o.Form.PrintButtClick();
     QCOMPARE(o.Form.Klice.PocetKlicu, 3);
     QCOMPARE(o.Form.Klice.key(2), pred);
-    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
 }
 
 void FilesWindowTest::failedSaveShowsTheMessageAndKeepsTheFile() {
@@ -139,13 +139,13 @@ void FilesWindowTest::failedSaveShowsTheMessageAndKeepsTheFile() {
     QVERIFY(::chmod(QFile::encodeName(chraneny).constData(), 0444) == 0);
     const QByteArray pred = obsah(chraneny);
 
-    Okno o;
+    WindowFixture o;
     naplnKlice(o.Form);
     const QString chybejici = cesta("chybi/seznam.ZAK");
-    o.OperatorDialogs->Soubory = {chraneny, chybejici};
+    o.Dialogs->Files = {chraneny, chybejici};
     o.Form.SaveButtClick();
     o.Form.SaveButtClick();
-    QCOMPARE(o.OperatorDialogs->Chyby,
+    QCOMPARE(o.Dialogs->Errors,
              (QStringList{"Unable to write to " + chraneny, "Unable to write to " + chybejici}));
     QCOMPARE(obsah(chraneny), pred);
     QVERIFY(!QFile::exists(chybejici));
@@ -162,10 +162,10 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
     f.write(text);
     f.close();
 
-    Okno o;
-    o.OperatorDialogs->Soubory = {utf8, utf8, utf8};
+    WindowFixture o;
+    o.Dialogs->Files = {utf8, utf8, utf8};
     o.Form.Otevt1->trigger();
-    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
     QCOMPARE(o.Form.Klice.PocetKlicu, 1);
     QCOMPARE(QByteArray::fromStdString(o.Form.Klice.key(1).Komentar), QByteArray("Kancel\xE1\xF8"));
     // The comment as a unit holds it: padded with blanks, and one with a blank in front.
@@ -173,13 +173,13 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
     o.Form.Uloit1->trigger();
     const QByteArray prvni = obsah(utf8);
     o.Form.Uloit1->trigger();
-    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
     QCOMPARE(obsah(utf8), prvni);
     QVERIFY(prvni.startsWith("\xEF\xBB\xBF[Obecne]"));
     QVERIFY2(prvni.contains("Komentar=\"  Kancelář   \"\r\n"), prvni.constData());
 
-    Okno nove;
-    nove.OperatorDialogs->Soubory = {utf8};
+    WindowFixture nove;
+    nove.Dialogs->Files = {utf8};
     nove.Form.Otevt1->trigger();
     QCOMPARE(nove.Form.Klice.key(1).Komentar, o.Form.Klice.key(1).Komentar);
 
@@ -187,22 +187,22 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text.replace("Kancelář", "Señor"));
     f.close();
-    nove.OperatorDialogs->Soubory = {utf8};
+    nove.Dialogs->Files = {utf8};
     nove.Form.Otevt1->trigger();
     QCOMPARE(nove.Form.Klice.PocetKlicu, 0);
-    QCOMPARE(nove.OperatorDialogs->Chyby,
+    QCOMPARE(nove.Dialogs->Errors,
              QStringList{utf8 + QString::fromUtf8(":5: the UTF-8 text has a character that "
                                                   "Windows-1250 cannot hold: 'ñ' (U+00F1)")});
 }
 
 void FilesWindowTest::printsTheListingToPdf() {
-    Okno o;
+    WindowFixture o;
     naplnKlice(o.Form);
-    o.OperatorDialogs->Pdf = cesta("seznam.pdf");
+    o.Dialogs->Pdf = cesta("seznam.pdf");
     o.Form.Tisk1->trigger();
-    QVERIFY(o.OperatorDialogs->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
     QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", o.OperatorDialogs->Pdf, "-"});
+    pdftotext.start("pdftotext", {"-layout", o.Dialogs->Pdf, "-"});
     QVERIFY(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QVERIFY2(text.contains(QString::fromUtf8("ZAK1 - seznam přístupových klíčů:")),

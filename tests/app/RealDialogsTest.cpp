@@ -11,8 +11,8 @@
 
 #include "KeyEditor.h"
 #include "KeyListFile.h"
-#include "OknoTestu.h"
 #include "QtTranslations.h"
+#include "WindowFixture.h"
 
 using namespace zak;
 
@@ -128,7 +128,7 @@ void RealDialogsTest::openByTypedNameThenEditAndSave() {
     const QString seznam = Slozka.filePath("klice.ZAK");
     zapisSeznam(seznam, 3);
     TForm1 f;  // with its real message boxes and dialogs
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     f.TabulkaKlicu->setFocus();
 
     bool hotovo = false;
@@ -155,7 +155,7 @@ void RealDialogsTest::openByTypedNameThenEditAndSave() {
 
 void RealDialogsTest::saveByTypedNameThenEditAndSaveAgain() {
     TForm1 f;
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     f.AddKeyButt();
     f.AddKeyButt();
     f.selectKey(1);
@@ -187,7 +187,7 @@ void RealDialogsTest::saveByTypedNameThenEditAndSaveAgain() {
 
 void RealDialogsTest::openRefusesAMissingName() {
     TForm1 f;
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     f.AddKeyButt();
     f.AddKeyButt();
 
@@ -222,7 +222,7 @@ void RealDialogsTest::openRefusesAMissingName() {
 void RealDialogsTest::openFindsTheListUnderATypedNameWithoutExtension() {
     zapisSeznam(Slozka.filePath("klice.ZAK"), 3);
     TForm1 f;
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     // A message box ("File not found") would leave the dialog open: it is closed and noted.
     QStringList zpravy;
     QTimer naZpravu;
@@ -282,7 +282,7 @@ void RealDialogsTest::openDialogFitsItsColumns() {
     }
     QVERIFY(QDir::setCurrent(slozka.path()));
     TForm1 f;
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     QString chyba = QStringLiteral("no dialog");
     QTimer naDialog;
     connect(&naDialog, &QTimer::timeout, [&] {
