@@ -92,10 +92,10 @@ Bytes BlockDataReply(const BlockData& data) {
     return WithChecksum(std::move(frame));
 }
 
-Bytes LastKeyReply(const KeyCode& kod) {
-    Bytes frame{code(FrameCode::RplLastKey), kod[0]};
+Bytes LastKeyReply(const KeyCode& keyCode) {
+    Bytes frame{code(FrameCode::RplLastKey), keyCode[0]};
     for (int j = CodeLength - 1; j >= 1; --j)
-        frame.push_back(kod[static_cast<std::size_t>(j)]);
+        frame.push_back(keyCode[static_cast<std::size_t>(j)]);
     return WithChecksum(std::move(frame));
 }
 
@@ -104,11 +104,11 @@ Bytes NoNewKeyReply() {
 }
 
 KeyCode KodFromLastKeyReply(const std::uint8_t* reply) {
-    KeyCode kod{};
-    kod[0] = reply[1];
+    KeyCode keyCode{};
+    keyCode[0] = reply[1];
     for (int j = 1; j < CodeLength; ++j)
-        kod[static_cast<std::size_t>(j)] = reply[8 - j];
-    return kod;
+        keyCode[static_cast<std::size_t>(j)] = reply[8 - j];
+    return keyCode;
 }
 
 std::optional<Request> ParseRequest(const std::uint8_t* frame, std::size_t n) {

@@ -65,7 +65,7 @@ Bytes LastKeyRequest();
 // down to 1: the order of the unit's key record.
 Bytes WriteAckReply();
 Bytes BlockDataReply(const BlockData& data);
-Bytes LastKeyReply(const KeyCode& kod);
+Bytes LastKeyReply(const KeyCode& keyCode);
 Bytes NoNewKeyReply();
 
 // The seven ID bytes of a last-key reply (at least 8 bytes), back in ID order.

@@ -18,13 +18,13 @@ std::uint16_t BlockStart(int addr) {
 
 void TakeHead(const MemoryImage& image, KeyTable& t) {
     t.UkladatKomentare = image[CommentMarkAddr] == CommentMark;
-    const int delka = image[CommentLengthAddr];
+    const int length = image[CommentLengthAddr];
     t.DelkaKomentare =
-        (delka == 0 || delka > 50) ? DefaultCommentLength : static_cast<std::uint16_t>(delka);
-    int pocet = image[KeyCountHiAddr] * 256 + image[KeyCountLoAddr];
-    pocet = std::min(pocet, int{t.LimitNacitani});
-    pocet = std::min(pocet, TableCapacity(t));
-    t.PocetKlicu = static_cast<std::uint16_t>(pocet);
+        (length == 0 || length > 50) ? DefaultCommentLength : static_cast<std::uint16_t>(length);
+    int count = image[KeyCountHiAddr] * 256 + image[KeyCountLoAddr];
+    count = std::min(count, int{t.LimitNacitani});
+    count = std::min(count, TableCapacity(t));
+    t.PocetKlicu = static_cast<std::uint16_t>(count);
 }
 
 std::optional<std::uint16_t> NextBlock(std::uint16_t addr, int end) {

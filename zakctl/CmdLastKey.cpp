@@ -27,8 +27,8 @@ int RunLastKey(const Context& c) try {
 
     UnitSession unit(c.Line(port), c.log);
     unit.Open();
-    const std::optional<KeyCode> kod = unit.AskLastKey();
-    if (!kod) {
+    const std::optional<KeyCode> keyCode = unit.AskLastKey();
+    if (!keyCode) {
         if (addTo)
             RecordEvent(c, port, history::Operation::LastKeyAdd, history::Outcome::Failed(1),
                         nullptr);
@@ -38,7 +38,7 @@ int RunLastKey(const Context& c) try {
             Result("no key was newly presented");
         return 1;
     }
-    const std::string id = Kod2ID(*kod);
+    const std::string id = Kod2ID(*keyCode);
     if (!addTo) {
         Result(c.json ? "{\"id\": " + JsonString(id) + "}" : id);
         return 0;
@@ -51,7 +51,7 @@ int RunLastKey(const Context& c) try {
         if (!c.json)
             Result(rest);
     };
-    const ReportedKeyPlace p = PlaceReportedKey(*keys, *kod);
+    const ReportedKeyPlace p = PlaceReportedKey(*keys, *keyCode);
     if (p.number == 0) {
         endLine("");
         if (c.json)

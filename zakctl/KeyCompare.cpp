@@ -50,7 +50,7 @@ std::vector<KeyDifference> DiffById(const ComparedList& a, const ComparedList& b
         unmatchedB.erase(match);
     }
     std::vector<int> onlyB;
-    for (const auto& [kod, n] : unmatchedB)
+    for (const auto& [keyCode, n] : unmatchedB)
         onlyB.push_back(n);
     std::sort(onlyB.begin(), onlyB.end());
     for (const int n : onlyB)
@@ -75,8 +75,8 @@ std::vector<KeyDifference> DiffByNumber(const ComparedList& a, const ComparedLis
 
 std::string FloorNumbers(const TKlic& key, const char* separator) {
     std::string text;
-    for (const int patro : FloorNumbers(key))
-        text += (text.empty() ? "" : separator) + std::to_string(patro);
+    for (const int floor : FloorNumbers(key))
+        text += (text.empty() ? "" : separator) + std::to_string(floor);
     return text;
 }
 
