@@ -1,6 +1,6 @@
 #include "Cp1250Validator.h"
 
-#include "Kodovani.h"
+#include "QtCp1250.h"
 
 namespace zak {
 

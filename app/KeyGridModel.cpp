@@ -4,15 +4,15 @@
 #include <QPalette>
 
 #include "KeyConversion.h"
-#include "Kodovani.h"
+#include "QtCp1250.h"
 
 namespace zak {
 
 KeyGridModel::KeyGridModel(KeyTable& tabulka, QObject* parent)
-    : QAbstractTableModel(parent), Tabulka(tabulka), Shown(MaxKlicu, false) {}
+    : QAbstractTableModel(parent), Tabulka(tabulka), Shown(MaxKeys, false) {}
 
 int KeyGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : MaxKlicu;
+    return parent.isValid() ? 0 : MaxKeys;
 }
 
 int KeyGridModel::columnCount(const QModelIndex& parent) const {
@@ -27,14 +27,14 @@ QVariant KeyGridModel::data(const QModelIndex& index, int role) const {
         return QApplication::palette().button();  // the fixed column
     if (role != Qt::DisplayRole || !isShown(n))
         return {};
-    const TKlic& k = Tabulka.klic(n);
+    const TKlic& k = Tabulka.key(n);
     switch (index.column()) {
         case 0:
             return QString::number(n) + QLatin1Char('.');
         case 1:
-            return zCp1250(k.ID);
+            return fromCp1250(k.ID);
         case 2:
-            return zCp1250(k.Komentar);
+            return fromCp1250(k.Komentar);
         default:
             return {};
     }
@@ -56,7 +56,7 @@ Qt::ItemFlags KeyGridModel::flags(const QModelIndex& index) const {
 
 void KeyGridModel::showRows(int first, int last) {
     first = std::max(first, 1);
-    last = std::min(last, MaxKlicu);
+    last = std::min(last, MaxKeys);
     if (first > last)
         return;
     for (int n = first; n <= last; ++n)
@@ -65,7 +65,7 @@ void KeyGridModel::showRows(int first, int last) {
 }
 
 void KeyGridModel::hideRow(int n) {
-    if (n < 1 || n > MaxKlicu)
+    if (n < 1 || n > MaxKeys)
         return;
     Shown[static_cast<std::size_t>(n - 1)] = false;
     emit dataChanged(index(n - 1, 0), index(n - 1, 2), {Qt::DisplayRole});
@@ -73,27 +73,27 @@ void KeyGridModel::hideRow(int n) {
 
 void KeyGridModel::hideAllRows() {
     std::fill(Shown.begin(), Shown.end(), false);
-    emit dataChanged(index(0, 0), index(MaxKlicu - 1, 2), {Qt::DisplayRole});
+    emit dataChanged(index(0, 0), index(MaxKeys - 1, 2), {Qt::DisplayRole});
 }
 
 bool KeyGridModel::isShown(int n) const {
-    return n >= 1 && n <= MaxKlicu && Shown[static_cast<std::size_t>(n - 1)];
+    return n >= 1 && n <= MaxKeys && Shown[static_cast<std::size_t>(n - 1)];
 }
 
 void KeyGridModel::setId(int n, const std::string& text) {
-    NastavID(Tabulka, n, text);
+    ApplyId(Tabulka, n, text);
     showRows(n, n);
     emit keysEdited();
 }
 
 void KeyGridModel::setComment(int n, const std::string& text) {
-    NastavKomentar(Tabulka, n, text);
+    ApplyComment(Tabulka, n, text);
     showRows(n, n);
     emit keysEdited();
 }
 
 bool KeyGridModel::setFloor(int n, int floor, bool allowed) {
-    if (!NastavPatro(Tabulka, n, floor, allowed))
+    if (!ApplyFloor(Tabulka, n, floor, allowed))
         return false;
     // The box shows the floor already; the image takes it at once, so that an upload
     // sends the floors the panel shows.
@@ -102,7 +102,7 @@ bool KeyGridModel::setFloor(int n, int floor, bool allowed) {
 }
 
 bool KeyGridModel::invertFloors(int n) {
-    if (!InvertujPatra(Tabulka, n))
+    if (!InvertKeyFloors(Tabulka, n))
         return false;
     emit currentKeyChanged(n);
     emit keysEdited();
@@ -123,7 +123,7 @@ int KeyGridModel::addKey() {
 
 bool KeyGridModel::deleteKey(int n) {
     const int last = Tabulka.PocetKlicu;
-    if (!SmazKlic(Tabulka, n))
+    if (!RemoveKey(Tabulka, n))
         return false;
     showRows(n, last - 1);
     hideRow(last);
@@ -133,18 +133,18 @@ bool KeyGridModel::deleteKey(int n) {
     return true;
 }
 
-ZmenaNastaveni KeyGridModel::setCommentLength(const std::string& text) {
-    const ZmenaNastaveni z = NastavDelkuKomentare(Tabulka, text);
-    if (!z.prijata)
+SettingChange KeyGridModel::setCommentLength(const std::string& text) {
+    const SettingChange z = ApplyCommentLength(Tabulka, text);
+    if (!z.accepted)
         emit changeRefused(z);
     emit currentKeyChanged(Tabulka.AktKlic);
     emit keysEdited();
     return z;
 }
 
-ZmenaNastaveni KeyGridModel::setStoreComments(bool store) {
-    const ZmenaNastaveni z = NastavUkladatKomentare(Tabulka, store);
-    if (!z.prijata)
+SettingChange KeyGridModel::setStoreComments(bool store) {
+    const SettingChange z = ApplyStoreComments(Tabulka, store);
+    if (!z.accepted)
         emit changeRefused(z);
     // Taken or not, the image is written afresh, as after every settings change.
     emit keysEdited();
@@ -153,11 +153,11 @@ ZmenaNastaveni KeyGridModel::setStoreComments(bool store) {
 
 void KeyGridModel::setLoadLimit(const std::string& text) {
     // Only a download reads the limit: neither the grid nor the image changes.
-    NastavLimitNacitani(Tabulka, text);
+    ApplyLoadLimit(Tabulka, text);
 }
 
 void KeyGridModel::clearAll() {
-    Tabulka.vymazVse();
+    Tabulka.clearAll();
     hideAllRows();
 }
 
@@ -168,7 +168,7 @@ void KeyGridModel::showLoadedKeys(int count) {
 
 void KeyGridModel::readFromImage(const MemoryImage& image) {
     Mem2Keys(image, Tabulka);
-    showRows(1, PocetVPameti(Tabulka));
+    showRows(1, KeysInImage(Tabulka));
 }
 
 }  // namespace zak

@@ -46,8 +46,8 @@ class KeyGridModel : public QAbstractTableModel {
     // The new key's number, 0 when the table is full.
     int addKey();
     bool deleteKey(int n);
-    ZmenaNastaveni setCommentLength(const std::string& text);
-    ZmenaNastaveni setStoreComments(bool store);
+    SettingChange setCommentLength(const std::string& text);
+    SettingChange setStoreComments(bool store);
     void setLoadLimit(const std::string& text);
     // Empties the table and every row.
     void clearAll();
@@ -62,7 +62,7 @@ class KeyGridModel : public QAbstractTableModel {
     // The current key n or the settings changed in a way the panel did not type itself.
     void currentKeyChanged(int n);
     // A settings change was refused; the setting kept its value.
-    void changeRefused(const ZmenaNastaveni& change);
+    void changeRefused(const SettingChange& change);
     // Keys moved down: the image gets shorter, so what the map showed of it is void.
     void keysRemoved();
     // The key table changed.

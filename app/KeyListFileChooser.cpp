@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QPointer>
 
-#include "Dialogy.h"
 #include "KeyListFileDialog.h"
+#include "OperatorDialogs.h"
 
 namespace zak {
 
-QString chooseKeyListFile(QWidget* window, Dialogy& dialogs, KeyListFileUse use) {
+QString chooseKeyListFile(QWidget* window, OperatorDialogs& dialogs, KeyListFileUse use) {
     // Each use gets a dialog of its own, gone with its completion list when it closes;
     // then the window takes the keyboard back where the operator left it.
     QPointer<QWidget> focus = QApplication::focusWidget();
@@ -29,7 +29,7 @@ QString chooseKeyListFile(QWidget* window, Dialogy& dialogs, KeyListFileUse use)
             d.setFileMode(QFileDialog::ExistingFile);
         }
         d.setNameFilter(QStringLiteral("ZAK data (*.ZAK)"));
-        file = dialogs.VyberSoubor(d);
+        file = dialogs.chooseFile(d);
     }
     window->activateWindow();
     if (focus && focus->window() == window)

@@ -7,10 +7,10 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "Dialogy.h"
 #include "KeyGridModel.h"
-#include "Kodovani.h"
 #include "MemoryMapModel.h"
+#include "OperatorDialogs.h"
+#include "QtCp1250.h"
 #include "TForm1.h"
 
 namespace zak {
@@ -79,11 +79,11 @@ void LinkWindowAdapter::ShowKeyRow(int n) {
 }
 
 void LinkWindowAdapter::ShowPresentedId(const std::string& id) {
-    Window.EditAktID->setText(zCp1250(id));
+    Window.EditAktID->setText(fromCp1250(id));
 }
 
 void LinkWindowAdapter::Inform(const std::string& text) {
-    Window.Dialogs->Informuj(QString::fromStdString(text));
+    Window.Dialogs->inform(QString::fromStdString(text));
 }
 
 LinkClock::TimePoint LinkWindowAdapter::Now() {

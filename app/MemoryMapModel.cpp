@@ -1,13 +1,13 @@
 #include "MemoryMapModel.h"
 
 #include "KeyConversion.h"
-#include "Kodovani.h"
+#include "QtCp1250.h"
 
 namespace zak {
 
 namespace {
 constexpr int kSloupcu = 16;
-constexpr int kRadku = VelikostPameti / kSloupcu;
+constexpr int kRadku = MemorySize / kSloupcu;
 }  // namespace
 
 MemoryMapModel::MemoryMapModel(MemoryImage& pamet, QObject* parent)
@@ -25,7 +25,7 @@ QString MemoryMapModel::cellText(std::uint8_t b) {
     QString text = QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
     // A zero byte ends the text after the blank.
     if (b != 0)
-        text += zCp1250(std::string(1, static_cast<char>(b)));
+        text += fromCp1250(std::string(1, static_cast<char>(b)));
     return text;
 }
 
@@ -33,7 +33,7 @@ QVariant MemoryMapModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     const int adresa = index.row() * kSloupcu + index.column();
-    if (!Pamet.zobrazeno(adresa))
+    if (!Pamet.shown(adresa))
         return {};
     return cellText(Pamet[adresa]);
 }
@@ -56,21 +56,21 @@ void MemoryMapModel::writeKeys(const KeyTable& keys) {
 }
 
 void MemoryMapModel::clearMap() {
-    Pamet.vyprazdniMapu();
+    Pamet.clearMap();
     publishChanges();
 }
 
 void MemoryMapModel::zeroImage() {
-    Pamet.vynuluj();
+    Pamet.zero();
     publishChanges();
 }
 
 void MemoryMapModel::publishChanges() {
-    const auto zmeny = Pamet.vezmiZmeny();
-    if (zmeny.prazdny())
+    const auto zmeny = Pamet.takeChanges();
+    if (zmeny.empty())
         return;
-    emit dataChanged(index(zmeny.prvni / kSloupcu, 0),
-                     index(zmeny.posledni / kSloupcu, kSloupcu - 1), {Qt::DisplayRole});
+    emit dataChanged(index(zmeny.first / kSloupcu, 0), index(zmeny.last / kSloupcu, kSloupcu - 1),
+                     {Qt::DisplayRole});
 }
 
 }  // namespace zak

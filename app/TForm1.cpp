@@ -2,11 +2,11 @@
 
 #include <QComboBox>
 
-#include "Dialogy.h"
+#include "OperatorDialogs.h"
 
 namespace zak {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Dialogs(new OknaDialogu(this)) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Dialogs(new QtOperatorDialogs(this)) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     connectControls();
@@ -17,7 +17,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Dialogs(new OknaDialogu(t
 
 TForm1::~TForm1() = default;
 
-void TForm1::setDialogs(std::unique_ptr<Dialogy> dialogs) {
+void TForm1::setDialogs(std::unique_ptr<OperatorDialogs> dialogs) {
     Dialogs = std::move(dialogs);
 }
 
@@ -27,9 +27,9 @@ void TForm1::FormCreate() {
     ComboPort->setCurrentIndex(0);
     PortOpen = false;
     Klice.PocetKlicu = 0;
-    Klice.LimitNacitani = VychoziLimitNacitani;
+    Klice.LimitNacitani = DefaultLoadLimit;
     Link.ClearStopRequest();
-    Klice.DelkaKomentare = VychoziDelkaKomentare;
+    Klice.DelkaKomentare = DefaultCommentLength;
     Klice.UkladatKomentare = false;
     InicializujMapu();
 }

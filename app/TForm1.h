@@ -29,8 +29,8 @@ class QToolButton;
 
 namespace zak {
 
-class Dialogy;
-class Kotva;
+class OperatorDialogs;
+class Anchor;
 class KeyGridModel;
 class MemoryMapModel;
 
@@ -43,7 +43,7 @@ class TForm1 : public QMainWindow {
     ~TForm1() override;
 
     // Replaces the message boxes (tests answer questions through this).
-    void setDialogs(std::unique_ptr<Dialogy> dialogs);
+    void setDialogs(std::unique_ptr<OperatorDialogs> dialogs);
 
     // Program-wide state.
     KeyTable Klice;
@@ -62,7 +62,7 @@ class TForm1 : public QMainWindow {
     QTableView* TabulkaKlicu;
     QLabel *LabelPocet, *Label3, *Label4, *Label5, *LimitKlicu, *Label1;
     QLineEdit *EditPocetKlicu, *EditAktKlic, *EditAktID, *EditAktKomentar, *EditDelkaKomentare;
-    std::array<QCheckBox*, PocetPater> Patro{};  // Patro1 .. Patro24
+    std::array<QCheckBox*, FloorCount> Patro{};  // Patro1 .. Patro24
     QToolButton* SpeedButton10;
     QCheckBox* CheckUkladatKomentare;
     QTableView* MapaPameti;
@@ -181,13 +181,13 @@ class TForm1 : public QMainWindow {
 
     void showLoadLimit();
     void showKeyCount();  // EditPocetKlicu as "%3d ", as the map initialisation shows it
-    void reportRefusal(const ZmenaNastaveni& z);
+    void reportRefusal(const SettingChange& z);
     void changeFloor(int floor);
 
     KeyGridModel* KeyModel;
     MemoryMapModel* MapModel;
-    std::unique_ptr<Dialogy> Dialogs;
-    std::vector<Kotva*> Anchors;  // stretched controls
+    std::unique_ptr<OperatorDialogs> Dialogs;
+    std::vector<Anchor*> Anchors;  // stretched controls
     QWidget* ClientArea;  // the window's controls below the menu, scrolled on a small screen
     QSize FullMinimum;    // the window's least size that shows the whole key panel
     bool Shown = false;

@@ -3,20 +3,20 @@
 #include <QLineEdit>
 #include <QTableView>
 
-#include "Dialogy.h"
 #include "KeyEditor.h"
 #include "KeyGridModel.h"
-#include "Kodovani.h"
 #include "LinkMessages.h"
+#include "OperatorDialogs.h"
+#include "QtCp1250.h"
 #include "TForm1.h"
 
 namespace zak {
 
-void TForm1::reportRefusal(const ZmenaNastaveni& z) {
-    Dialogs->Informuj(QString::fromUtf8("S uloženými komentáři této délky se do paměti ZAK vejde "
-                                        "nejvýše %1 klíčů, seznam jich má %2.")
-                          .arg(z.kapacita)
-                          .arg(Klice.PocetKlicu));
+void TForm1::reportRefusal(const SettingChange& z) {
+    Dialogs->inform(QString::fromUtf8("S uloženými komentáři této délky se do paměti ZAK vejde "
+                                      "nejvýše %1 klíčů, seznam jich má %2.")
+                        .arg(z.capacity)
+                        .arg(Klice.PocetKlicu));
 }
 
 void TForm1::TabulkaKlicuSelectCell(int radek) {
@@ -29,36 +29,36 @@ void TForm1::TabulkaKlicuExit() {
 
 void TForm1::EditAktIDExit() {
     const int n = Klice.AktKlic;
-    if (!Klice.jeKlic(n))
+    if (!Klice.isKey(n))
         return;
     // Untouched text is taken from the record itself, so its bytes stay exact.
     const std::string text =
-        EditAktID->isModified() ? doCp1250(EditAktID->text()) : Klice.klic(n).ID;
+        EditAktID->isModified() ? toCp1250(EditAktID->text()) : Klice.key(n).ID;
     KeyModel->setId(n, text);
     // The field shows the ID as the key keeps it.
-    EditAktID->setText(zCp1250(Klice.klic(n).ID));
+    EditAktID->setText(fromCp1250(Klice.key(n).ID));
     EditAktID->setCursorPosition(0);
 }
 
 void TForm1::EditAktKomentarExit() {
     const int n = Klice.AktKlic;
-    if (!Klice.jeKlic(n))
+    if (!Klice.isKey(n))
         return;
     // Untouched text is taken from the record itself, so its bytes stay exact.
     const std::string text =
-        EditAktKomentar->isModified() ? doCp1250(EditAktKomentar->text()) : Klice.klic(n).Komentar;
+        EditAktKomentar->isModified() ? toCp1250(EditAktKomentar->text()) : Klice.key(n).Komentar;
     EditAktKomentar->setModified(false);
     KeyModel->setComment(n, text);
 }
 
 void TForm1::EditDelkaKomentareExit() {
-    KeyModel->setCommentLength(doCp1250(EditDelkaKomentare->text()));
+    KeyModel->setCommentLength(toCp1250(EditDelkaKomentare->text()));
 }
 
 void TForm1::EditPocetKlicuExit() {
     // Only a limit the operator typed counts; the key count shown in the field is not one.
     if (EditPocetKlicu->isModified())
-        KeyModel->setLoadLimit(doCp1250(EditPocetKlicu->text()));
+        KeyModel->setLoadLimit(toCp1250(EditPocetKlicu->text()));
     showLoadLimit();
     EditPocetKlicu->setText(QString::number(Klice.PocetKlicu));
 }
@@ -151,20 +151,20 @@ void TForm1::SpeedButton10Click() {
 
 void TForm1::AddKeyButt() {
     if (KeyModel->addKey() == 0)
-        Dialogs->Informuj(QString::fromStdString(TableFullMessage(Klice)));
+        Dialogs->inform(QString::fromStdString(TableFullMessage(Klice)));
 }
 
 void TForm1::DelKeyButt() {
-    if (!Klice.jeKlic(Klice.AktKlic))
+    if (!Klice.isKey(Klice.AktKlic))
         return;
-    if (!Dialogs->Potvrd(QString::fromUtf8("Opravdu smazat data klíče?")))
+    if (!Dialogs->confirm(QString::fromUtf8("Opravdu smazat data klíče?")))
         return;
     // The box let received data and other handlers run: act on the state of now.
     KeyModel->deleteKey(Klice.AktKlic);
 }
 
 void TForm1::ResetAllButt() {
-    if (Dialogs->Potvrd(QString::fromUtf8("Opravdu smazat veškerá data?")))
+    if (Dialogs->confirm(QString::fromUtf8("Opravdu smazat veškerá data?")))
         ResetAll();
 }
 

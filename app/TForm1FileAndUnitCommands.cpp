@@ -7,11 +7,11 @@
 #include <QPrinter>
 #include <QTableView>
 
-#include "Dialogy.h"
 #include "KeyGridModel.h"
 #include "KeyListFile.h"
 #include "KeyListFileChooser.h"
 #include "KeyListPrinting.h"
+#include "OperatorDialogs.h"
 #include "TForm1.h"
 
 namespace zak {
@@ -23,30 +23,30 @@ void TForm1::LoadButtonClick() {
     // The current keys are discarded before the file is read, whatever it holds.
     ResetAll();
     std::string chyba;
-    const int pocet = NactiSeznamKlicu(QFile::encodeName(soubor).toStdString(), Klice, &chyba);
+    const int pocet = LoadKeyListFile(QFile::encodeName(soubor).toStdString(), Klice, &chyba);
     showKeyCount();
     KeyModel->showLoadedKeys(pocet);
     selectKey(1);
     // Only a UTF-8 file with a letter that Windows-1250 cannot hold is refused.
     if (!chyba.empty())
-        Dialogs->Chyba(QString::fromLocal8Bit(chyba.c_str()));
+        Dialogs->reportError(QString::fromLocal8Bit(chyba.c_str()));
 }
 
 void TForm1::SaveButtClick() {
     const QString soubor = chooseKeyListFile(this, *Dialogs, KeyListFileUse::Save);
     if (soubor.isEmpty())
         return;
-    if (const auto chyba = UlozSeznamKlicu(QFile::encodeName(soubor).toStdString(), Klice))
-        Dialogs->Chyba(QString::fromLocal8Bit(chyba->c_str()));
+    if (const auto chyba = SaveKeyListFile(QFile::encodeName(soubor).toStdString(), Klice))
+        Dialogs->reportError(QString::fromLocal8Bit(chyba->c_str()));
 }
 
 void TForm1::PrintButtClick() {
     QPrinter tiskarna(QPrinter::HighResolution);
-    if (!Dialogs->VyberTiskarnu(tiskarna))
+    if (!Dialogs->choosePrinter(tiskarna))
         return;
-    const QString chyba = TiskniSeznamKlicu(&tiskarna, Klice, DatumVypisu());
+    const QString chyba = PrintKeyList(&tiskarna, Klice, ListingDate());
     if (!chyba.isEmpty())
-        Dialogs->Chyba(chyba);
+        Dialogs->reportError(chyba);
 }
 
 void TForm1::DownloadButtClick() {

@@ -20,15 +20,15 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "Anchors.h"
 #include "Cp1250Validator.h"
 #include "FontFitting.h"
-#include "IkonyNastroju.h"
 #include "KeyEditor.h"
 #include "KeyGridModel.h"
-#include "Kotvy.h"
 #include "MemoryMapModel.h"
 #include "NarrowCells.h"
 #include "TForm1.h"
+#include "ToolIcons.h"
 
 namespace zak {
 
@@ -69,7 +69,7 @@ QLineEdit* lineEdit(QWidget* rodic, const QString& jmeno, QRect kde,
             QString velka = text;
             for (QChar& c : velka)
                 if (c.unicode() < 0x80)
-                    c = QLatin1Char(VelkePismeno(static_cast<char>(c.unicode())));
+                    c = QLatin1Char(UpperCase(static_cast<char>(c.unicode())));
             if (velka == text)
                 return;
             const int kurzor = e->cursorPosition();
@@ -111,12 +111,12 @@ void TForm1::buildControls() {
     ProgressBar->setRange(0, 20032);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
-    Anchors.push_back(Kotva::ukotvi(ProgressBar, true, false));
+    Anchors.push_back(Anchor::anchor(ProgressBar, true, false));
 
     Zalozky = new QTabWidget(plocha);
     Zalozky->setObjectName(QStringLiteral("Zalozky"));
     Zalozky->setGeometry(8, 56, 543, 510);
-    Anchors.push_back(Kotva::ukotvi(Zalozky, true, true));
+    Anchors.push_back(Anchor::anchor(Zalozky, true, true));
     buildKeysPage();
     buildMapPage();
     buildTrafficPage();
@@ -173,7 +173,7 @@ void TForm1::buildKeysPage() {
     TabulkaKlicu->horizontalHeader()->setStretchLastSection(true);
     // Tab leaves the grid for the next control instead of walking its cells.
     TabulkaKlicu->setTabKeyNavigation(false);
-    Anchors.push_back(Kotva::ukotvi(TabulkaKlicu, true, true));
+    Anchors.push_back(Anchor::anchor(TabulkaKlicu, true, true));
     // The operator starts in the key grid, the first control of the page.
     TabulkaKlicu->setFocus(Qt::OtherFocusReason);
 
@@ -199,7 +199,7 @@ void TForm1::buildKeysPage() {
             },
             e));
 
-    for (int n = 1; n <= PocetPater; ++n) {
+    for (int n = 1; n <= FloorCount; ++n) {
         auto* box = new QCheckBox(QString::number(n), s);
         box->setObjectName(QStringLiteral("Patro%1").arg(n));
         const int sloupec[] = {368, 408, 453};
@@ -210,7 +210,7 @@ void TForm1::buildKeysPage() {
     SpeedButton10 = new QToolButton(s);
     SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
     SpeedButton10->setGeometry(501, 105, 25, 25);
-    SpeedButton10->setIcon(ikonaNastroje(Ikona::InvertovatPatra));
+    SpeedButton10->setIcon(toolIcon(ToolIcon::InvertFloors));
     SpeedButton10->setAutoRaise(true);
     SpeedButton10->setFocusPolicy(Qt::NoFocus);
 
@@ -231,14 +231,14 @@ void TForm1::buildKeysPage() {
     // The key panel beside the grid keeps to the right edge as the grid grows.
     for (QWidget* w : s->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w != TabulkaKlicu)
-            Anchors.push_back(Kotva::followRightEdge(w));
+            Anchors.push_back(Anchor::followRightEdge(w));
     // The small number fields hold "#2000" whole.
     const QFont cisla = fontFittingWidth(EditAktKlic->font(), narrowFontFamilies(),
                                          QStringLiteral("#2000"), textWidth(EditAktKlic));
     for (QLineEdit* e : {EditPocetKlicu, EditAktKlic, EditDelkaKomentare})
         e->setFont(cisla);
 
-    QWidget* poradi[3 + PocetPater + 4];
+    QWidget* poradi[3 + FloorCount + 4];
     int i = 0;
     poradi[i++] = TabulkaKlicu;
     poradi[i++] = EditAktID;
@@ -274,7 +274,7 @@ void TForm1::buildMapPage() {
     MapaPameti->setWordWrap(false);
     useNarrowCells(MapaPameti, 1);
     MapaPameti->setTabKeyNavigation(false);  // Tab leaves the grid, as in the key grid
-    Anchors.push_back(Kotva::ukotvi(MapaPameti, false, true));
+    Anchors.push_back(Anchor::anchor(MapaPameti, false, true));
 }
 
 void TForm1::buildTrafficPage() {
@@ -290,7 +290,7 @@ void TForm1::buildTrafficPage() {
     pevne.setPixelSize(font().pixelSize());
     CommLog->setFont(pevne);
     CommLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Anchors.push_back(Kotva::ukotvi(CommLog, true, true));
+    Anchors.push_back(Anchor::anchor(CommLog, true, true));
 }
 
 void TForm1::buildSettingsPage() {
@@ -316,8 +316,8 @@ void TForm1::showEvent(QShowEvent* e) {
     const QSize stranka = Zalozky->currentWidget()->size();
     // The map grid is wider than the page; narrowed to it, its scroll bar stays in view.
     MapaPameti->resize(std::min(MapaPameti->width(), stranka.width()), MapaPameti->height());
-    for (Kotva* k : Anchors)
-        k->zacni(k->ovladac()->parentWidget() == ClientArea ? ClientArea->size() : stranka);
+    for (Anchor* k : Anchors)
+        k->start(k->control()->parentWidget() == ClientArea ? ClientArea->size() : stranka);
     // The contents may shrink until the key panel would be cut; the map needs the width.
     const int panel = LimitKlicu->geometry().bottom() + 8;
     const int navic = std::max(0, stranka.height() - panel);

@@ -5,8 +5,8 @@
 #include <QTableView>
 
 #include "KeyGridModel.h"
-#include "Kodovani.h"
 #include "MemoryMapModel.h"
+#include "QtCp1250.h"
 #include "TForm1.h"
 
 namespace zak {
@@ -15,7 +15,7 @@ void TForm1::ObnovPatra(int n) {
     if (n == 0)
         n = TabulkaKlicu->currentIndex().isValid() ? TabulkaKlicu->currentIndex().row() + 1 : 0;
     showLoadLimit();
-    LimitKlicu->setText(QStringLiteral("komentare je %1)").arg(Kapacita(Klice.DelkaKomentare)));
+    LimitKlicu->setText(QStringLiteral("komentare je %1)").arg(Capacity(Klice.DelkaKomentare)));
     LimitKlicu->adjustSize();
     EditPocetKlicu->setText(QString::number(Klice.PocetKlicu));
     EditDelkaKomentare->setText(QString::number(Klice.DelkaKomentare));
@@ -23,19 +23,19 @@ void TForm1::ObnovPatra(int n) {
     // The current key is set before the boxes: they write into record AktKlic.
     Klice.AktKlic = static_cast<std::uint16_t>(n);
     EditAktKlic->setText(QStringLiteral("#%1").arg(n));
-    const TKlic& k = Klice.klic(n);
+    const TKlic& k = Klice.key(n);
     // setText leaves the cursor at the end; a long text is read from its start.
-    EditAktID->setText(zCp1250(k.ID));
+    EditAktID->setText(fromCp1250(k.ID));
     EditAktID->setCursorPosition(0);
-    EditAktKomentar->setText(zCp1250(k.Komentar));
+    EditAktKomentar->setText(fromCp1250(k.Komentar));
     EditAktKomentar->setCursorPosition(0);
-    for (int p = 0; p < PocetPater; ++p)
+    for (int p = 0; p < FloorCount; ++p)
         Patro[static_cast<std::size_t>(p)]->setChecked(k.Patra[static_cast<std::size_t>(p)] == 1);
 }
 
 void TForm1::showLoadLimit() {
     LabelPocet->setText(
-        Klice.LimitNacitani == VychoziLimitNacitani
+        Klice.LimitNacitani == DefaultLoadLimit
             ? QString::fromUtf8("Počet klíčů:")
             : QString::fromUtf8("Počet klíčů (limit %1):").arg(Klice.LimitNacitani));
     LabelPocet->adjustSize();

@@ -7,15 +7,15 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "Dialogy.h"
 #include "KeyGridModel.h"
+#include "OperatorDialogs.h"
 #include "TForm1.h"
 
 namespace zak {
 
 namespace {
 
-const std::array<void (TForm1::*)(), PocetPater> kPatroClick = {
+const std::array<void (TForm1::*)(), FloorCount> kPatroClick = {
     &TForm1::Patro1Click,  &TForm1::Patro2Click,  &TForm1::Patro3Click,  &TForm1::Patro4Click,
     &TForm1::Patro5Click,  &TForm1::Patro6Click,  &TForm1::Patro7Click,  &TForm1::Patro8Click,
     &TForm1::Patro9Click,  &TForm1::Patro10Click, &TForm1::Patro11Click, &TForm1::Patro12Click,
@@ -55,7 +55,7 @@ void TForm1::connectModels() {
     connect(KeyModel, &KeyGridModel::keyAdded, this,
             [this](int n) { TabulkaKlicu->setCurrentIndex(KeyModel->index(n - 1, 0)); });
     connect(KeyModel, &KeyGridModel::currentKeyChanged, this, &TForm1::ObnovPatra);
-    connect(KeyModel, &KeyGridModel::changeRefused, this, [this](const ZmenaNastaveni& z) {
+    connect(KeyModel, &KeyGridModel::changeRefused, this, [this](const SettingChange& z) {
         CheckUkladatKomentare->setChecked(Klice.UkladatKomentare);
         reportRefusal(z);
     });
@@ -102,7 +102,7 @@ void TForm1::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        Dialogs->Chyba(QString::fromLocal8Bit(e.what()));
+        Dialogs->reportError(QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -31,7 +31,7 @@ void WindowHistory::record(const std::string& port, history::Operation operation
     event.operation = operation;
     event.outcome = outcome;
     if (image)
-        event.image = std::string(reinterpret_cast<const char*>(image->data()), VelikostPameti);
+        event.image = std::string(reinterpret_cast<const char*>(image->data()), MemorySize);
     recorder_.Record(event);
 }
 

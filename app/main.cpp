@@ -1,12 +1,12 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "PrekladyQt.h"
+#include "QtTranslations.h"
 #include "TForm1.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    zak::nainstalujPrekladyQt(app);
+    zak::installQtTranslations(app);
     app.setDesktopFileName(QStringLiteral("cz.zak.ZakManager"));
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/cz.zak.ZakManager.svg")));
     zak::TForm1 okno;

@@ -27,13 +27,13 @@ std::string toUtf8(const std::string& text, int key, const char* what) {
 
 std::vector<ExportedKey> exportedKeys(const KeyTable& t, bool utf8 = true) {
     std::vector<ExportedKey> keys;
-    for (int k = 1; k <= std::min<int>(t.PocetKlicu, MaxKlicu); ++k) {
-        const TKlic& klic = t.klic(k);
+    for (int k = 1; k <= std::min<int>(t.PocetKlicu, MaxKeys); ++k) {
+        const TKlic& key = t.key(k);
         ExportedKey e;
         e.number = k;
-        e.id = utf8 ? toUtf8(klic.ID, k, "ID") : klic.ID;
-        e.comment = utf8 ? toUtf8(klic.Komentar, k, "comment") : klic.Komentar;
-        e.floors = CislaPater(klic);
+        e.id = utf8 ? toUtf8(key.ID, k, "ID") : key.ID;
+        e.comment = utf8 ? toUtf8(key.Komentar, k, "comment") : key.Komentar;
+        e.floors = FloorNumbers(key);
         keys.push_back(std::move(e));
     }
     return keys;

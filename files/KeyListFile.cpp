@@ -13,57 +13,57 @@ namespace zak {
 namespace {
 
 constexpr const char* Obecne = "Obecne";
-constexpr const char* KlicPocet = "PocetKlicu";
-constexpr const char* KlicID = "ID";
-constexpr const char* KlicKomentar = "Komentar";
-constexpr const char* VychoziID = "00000000000000";
+constexpr const char* CountKey = "PocetKlicu";
+constexpr const char* IdKey = "ID";
+constexpr const char* CommentKey = "Komentar";
+constexpr const char* DefaultId = "00000000000000";
 
-std::string nazevPatra(int patro) {
+std::string floorKey(int floor) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "Patro%.2d", patro);
+    std::snprintf(buf, sizeof buf, "Patro%.2d", floor);
     return buf;
 }
 
-std::string chybaZapisu(const std::string& soubor) {
-    return "Unable to write to " + soubor;
+std::string writeError(const std::string& path) {
+    return "Unable to write to " + path;
 }
 
 }  // namespace
 
-std::string SekceKlice(int k) {
+std::string KeySection(int k) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "Klic%.4d", k);
     return buf;
 }
 
-std::optional<std::string> ZapisSeznam(const KeyTable& t, IniFile& ini) {
-    const int n = std::min<int>(t.PocetKlicu, MaxKlicu);
-    struct Texty {
-        std::string id, komentar;
+std::optional<std::string> WriteKeyListIni(const KeyTable& t, IniFile& ini) {
+    const int n = std::min<int>(t.PocetKlicu, MaxKeys);
+    struct Texts {
+        std::string id, comment;
     };
-    std::vector<Texty> texty(static_cast<std::size_t>(n));
+    std::vector<Texts> texts(static_cast<std::size_t>(n));
     for (int k = 1; k <= n; ++k) {
-        Texty& x = texty[static_cast<std::size_t>(k - 1)];
-        x = {t.klic(k).ID, t.klic(k).Komentar};
+        Texts& x = texts[static_cast<std::size_t>(k - 1)];
+        x = {t.key(k).ID, t.key(k).Komentar};
         if (!ini.hasByteOrderMark())
             continue;
         // Checked whole before anything is written, so that a refusal changes nothing.
         TextConversion id = Cp1250ToUtf8(x.id, Undefined::Refuse);
         if (!id.ok())
             return "key " + std::to_string(k) + ": ID " + id.error;
-        TextConversion komentar = Cp1250ToUtf8(x.komentar, Undefined::Refuse);
-        if (!komentar.ok())
-            return "key " + std::to_string(k) + ": comment " + komentar.error;
-        x = {std::move(id.text), std::move(komentar.text)};
+        TextConversion comment = Cp1250ToUtf8(x.comment, Undefined::Refuse);
+        if (!comment.ok())
+            return "key " + std::to_string(k) + ": comment " + comment.error;
+        x = {std::move(id.text), std::move(comment.text)};
     }
-    ini.setValue(Obecne, KlicPocet, std::to_string(n));
+    ini.setValue(Obecne, CountKey, std::to_string(n));
     for (int k = 1; k <= n; ++k) {
-        const TKlic& klic = t.klic(k);
-        const std::string sekce = SekceKlice(k);
-        ini.setValue(sekce, KlicID, texty[static_cast<std::size_t>(k - 1)].id);
-        ini.setValue(sekce, KlicKomentar, texty[static_cast<std::size_t>(k - 1)].komentar);
-        for (int p = 1; p <= PocetPater; ++p) {
-            ini.setValue(sekce, nazevPatra(p), klic.Patra[p - 1] ? "1" : "0");
+        const TKlic& key = t.key(k);
+        const std::string section = KeySection(k);
+        ini.setValue(section, IdKey, texts[static_cast<std::size_t>(k - 1)].id);
+        ini.setValue(section, CommentKey, texts[static_cast<std::size_t>(k - 1)].comment);
+        for (int p = 1; p <= FloorCount; ++p) {
+            ini.setValue(section, floorKey(p), key.Patra[p - 1] ? "1" : "0");
         }
     }
     return std::nullopt;
@@ -71,7 +71,7 @@ std::optional<std::string> ZapisSeznam(const KeyTable& t, IniFile& ini) {
 
 std::string NewKeyListFile(const KeyTable& t) {
     IniFile ini;
-    ZapisSeznam(t, ini);  // a text without a byte order mark takes every key
+    WriteKeyListIni(t, ini);  // a text without a byte order mark takes every key
     return ini.bytes();
 }
 
@@ -99,54 +99,54 @@ std::optional<KeyListError> TextOfKeyListFile(std::string& bytes) {
     return KeyListError{line, "the UTF-8 text " + whole.error};
 }
 
-int NactiSeznam(const IniFile& ini, KeyTable& t) {
-    t.vymazVse();
-    const int n = std::clamp(ini.readInteger(Obecne, KlicPocet, 0), 0, MaxKlicu);
+int ReadKeyListIni(const IniFile& ini, KeyTable& t) {
+    t.clearAll();
+    const int n = std::clamp(ini.readInteger(Obecne, CountKey, 0), 0, MaxKeys);
     t.PocetKlicu = static_cast<std::uint16_t>(n);
     for (int k = 1; k <= n; ++k) {
-        TKlic& klic = t.klic(k);
-        const std::string sekce = SekceKlice(k);
+        TKlic& key = t.key(k);
+        const std::string section = KeySection(k);
         // The ID text stays as written; only the bytes follow the pair rule.
-        klic.ID = ini.readString(sekce, KlicID, VychoziID);
-        klic.Kod = ID2Kod(klic.ID).Kod;
-        for (int p = 1; p <= PocetPater; ++p) {
-            klic.Patra[p - 1] = ini.readInteger(sekce, nazevPatra(p), 0) != 0 ? 1 : 0;
+        key.ID = ini.readString(section, IdKey, DefaultId);
+        key.Kod = ID2Kod(key.ID).Kod;
+        for (int p = 1; p <= FloorCount; ++p) {
+            key.Patra[p - 1] = ini.readInteger(section, floorKey(p), 0) != 0 ? 1 : 0;
         }
-        klic.Komentar = ini.readString(sekce, KlicKomentar, "");
+        key.Komentar = ini.readString(section, CommentKey, "");
     }
     return n;
 }
 
-std::optional<std::string> UlozSeznamKlicu(const std::string& soubor, const KeyTable& t) {
+std::optional<std::string> SaveKeyListFile(const std::string& path, const KeyTable& t) {
     try {
-        FileContents stary = readWholeFile(soubor, MaxVelikostSouboru);
+        FileContents previous = readWholeFile(path, MaxFileSize);
         // A file that is there but cannot be read cannot be updated without losing it.
-        if (stary.status == FileContents::Status::Unreadable)
-            return chybaZapisu(soubor);
-        IniFile ini(std::move(stary.bytes));
-        if (const auto chyba = ZapisSeznam(t, ini))
-            return chybaZapisu(soubor) + " (" + *chyba + ")";
-        if (replaceFile(soubor, ini.bytes()) != 0)
-            return chybaZapisu(soubor);
+        if (previous.status == FileContents::Status::Unreadable)
+            return writeError(path);
+        IniFile ini(std::move(previous.bytes));
+        if (const auto error = WriteKeyListIni(t, ini))
+            return writeError(path) + " (" + *error + ")";
+        if (replaceFile(path, ini.bytes()) != 0)
+            return writeError(path);
         return std::nullopt;
     } catch (const std::bad_alloc&) {
-        return chybaZapisu(soubor);
+        return writeError(path);
     }
 }
 
-int NactiSeznamKlicu(const std::string& soubor, KeyTable& t, std::string* chyba) {
+int LoadKeyListFile(const std::string& path, KeyTable& t, std::string* error) {
     try {
-        FileContents obsah = readWholeFile(soubor, MaxVelikostSouboru);
-        if (obsah.status != FileContents::Status::Read)
-            obsah.bytes.clear();
-        if (const auto vada = TextOfKeyListFile(obsah.bytes)) {
-            if (chyba)
-                *chyba = soubor + ":" + std::to_string(vada->line) + ": " + vada->message;
-            obsah.bytes.clear();
+        FileContents contents = readWholeFile(path, MaxFileSize);
+        if (contents.status != FileContents::Status::Read)
+            contents.bytes.clear();
+        if (const auto fault = TextOfKeyListFile(contents.bytes)) {
+            if (error)
+                *error = path + ":" + std::to_string(fault->line) + ": " + fault->message;
+            contents.bytes.clear();
         }
-        return NactiSeznam(IniFile(std::move(obsah.bytes)), t);
+        return ReadKeyListIni(IniFile(std::move(contents.bytes)), t);
     } catch (const std::bad_alloc&) {
-        t.vymazVse();
+        t.clearAll();
         return 0;
     }
 }

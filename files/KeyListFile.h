@@ -15,7 +15,7 @@ namespace zak {
 // carries no settings, and Kod is not written: loading computes it from the ID text.
 
 // Key list files larger than this are not read (no list of 2000 keys comes near it).
-constexpr std::size_t MaxVelikostSouboru = 16u << 20;
+constexpr std::size_t MaxFileSize = 16u << 20;
 
 // Key list files are Windows-1250 text, unless they begin with a UTF-8 byte order mark
 // (an editor saved them as UTF-8): those are read as UTF-8 and saved in place as UTF-8.
@@ -30,7 +30,7 @@ constexpr std::size_t MaxVelikostSouboru = 16u << 20;
 // the operator, "Unable to write to " and the file name (in the file name's bytes);
 // into a UTF-8 file, a text with a byte Windows-1250 does not define cannot go, and the
 // message then names the key after the file name.
-std::optional<std::string> UlozSeznamKlicu(const std::string& soubor, const KeyTable& t);
+std::optional<std::string> SaveKeyListFile(const std::string& path, const KeyTable& t);
 
 // Replaces the key table by the keys of the file. The table is first blanked and its
 // settings returned to their start values (as ResetAll does for the table; the memory
@@ -38,17 +38,17 @@ std::optional<std::string> UlozSeznamKlicu(const std::string& soubor, const KeyT
 // A missing, unreadable or oversized file, or one without Obecne, loads no keys. A
 // count above 2000 loads the first 2000 keys, a negative one none.
 // A UTF-8 file with a character that Windows-1250 has no byte for, or that is not valid
-// UTF-8, loads no keys either, and *chyba (when given) is set to "file:line: " and the
+// UTF-8, loads no keys either, and *error (when given) is set to "file:line: " and the
 // fault; it is left alone otherwise.
 // Returns the number of keys loaded, which is PocetKlicu: grid rows 1..that number
 // hold the new keys.
-int NactiSeznamKlicu(const std::string& soubor, KeyTable& t, std::string* chyba = nullptr);
+int LoadKeyListFile(const std::string& path, KeyTable& t, std::string* error = nullptr);
 
-// The two steps above without the disk, on a parsed file. ZapisSeznam writes UTF-8
+// The two steps above without the disk, on a parsed file. WriteKeyListIni writes UTF-8
 // values into a file with a byte order mark; it returns what keeps a key from going
 // into such a file ("key 3: comment has byte 0x81, ..."), having written nothing.
-std::optional<std::string> ZapisSeznam(const KeyTable& t, IniFile& ini);
-int NactiSeznam(const IniFile& ini, KeyTable& t);
+std::optional<std::string> WriteKeyListIni(const KeyTable& t, IniFile& ini);
+int ReadKeyListIni(const IniFile& ini, KeyTable& t);
 
 // The text of a key list file in the key table's code page: a file with a UTF-8 byte
 // order mark is converted to Windows-1250 (the mark dropped), any other one is so
@@ -60,6 +60,6 @@ std::optional<KeyListError> TextOfKeyListFile(std::string& bytes);
 std::string NewKeyListFile(const KeyTable& t);
 
 // Section name of key k: "Klic" and k in four digits.
-std::string SekceKlice(int k);
+std::string KeySection(int k);
 
 }  // namespace zak

@@ -167,7 +167,7 @@ bool allHex(std::string_view s) {
 // A key read from a row, before it takes its place in the table.
 struct ReadKey {
     int number = 0;
-    TKlic klic;
+    TKlic key;
 };
 
 // A cell as it was before the export put an apostrophe in front of it.
@@ -191,9 +191,9 @@ class RowChecker {
             return false;
         }
         number(cellText(row.fields[0]), key);
-        id(cellText(row.fields[1]), key.klic);
-        comment(cellText(row.fields[2]), key.klic);
-        floors(cellText(row.fields[3]), key.klic);
+        id(cellText(row.fields[1]), key.key);
+        comment(cellText(row.fields[2]), key.key);
+        floors(cellText(row.fields[3]), key.key);
         return errors_.size() == before;
     }
 
@@ -202,10 +202,10 @@ class RowChecker {
 
     void number(std::string_view field, ReadKey& key) {
         const std::string_view s = trimmed(field);
-        key.number = wholeNumber(s, 1, MaxKlicu);
+        key.number = wholeNumber(s, 1, MaxKeys);
         if (key.number == 0) {
             fail("key number " + shown(s) + " is not a whole number from 1 to " +
-                 std::to_string(MaxKlicu));
+                 std::to_string(MaxKeys));
             return;
         }
         const auto [first, added] = lines_.emplace(key.number, line_);
@@ -215,27 +215,27 @@ class RowChecker {
         }
     }
 
-    void id(std::string_view field, TKlic& klic) {
+    void id(std::string_view field, TKlic& key) {
         const std::string_view s = trimmed(field);
         if (s.empty())
             return;  // a key without an ID, as a newly added key is
-        if (s.size() != 2 * DelkaKodu || !allHex(s)) {
+        if (s.size() != 2 * CodeLength || !allHex(s)) {
             std::string message = "ID " + shown(s) + " is not 14 hex digits";
-            if (s.size() < 2 * DelkaKodu && allHex(s))
+            if (s.size() < 2 * CodeLength && allHex(s))
                 message += " (were leading zeros dropped?)";
             fail(message);
             return;
         }
-        klic.Kod = ID2Kod(std::string(s)).Kod;
-        klic.ID = Kod2ID(klic.Kod);
-        const auto [first, added] = idLines_.emplace(klic.ID, line_);
+        key.Kod = ID2Kod(std::string(s)).Kod;
+        key.ID = Kod2ID(key.Kod);
+        const auto [first, added] = idLines_.emplace(key.ID, line_);
         if (!added) {
-            fail("ID " + klic.ID + " is used again (first on line " +
-                 std::to_string(first->second) + ")");
+            fail("ID " + key.ID + " is used again (first on line " + std::to_string(first->second) +
+                 ")");
         }
     }
 
-    void comment(std::string_view field, TKlic& klic) {
+    void comment(std::string_view field, TKlic& key) {
         if (field.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
             fail("comment holds a line break or a zero byte, which a key list file cannot keep");
             return;
@@ -255,10 +255,10 @@ class RowChecker {
                  std::to_string(IniFile::MaxValueLength));
             return;
         }
-        klic.Komentar = std::move(c.text);
+        key.Komentar = std::move(c.text);
     }
 
-    void floors(std::string_view field, TKlic& klic) {
+    void floors(std::string_view field, TKlic& key) {
         std::size_t pos = 0;
         for (;;) {
             pos = field.find_first_not_of(" \t,", pos);
@@ -266,11 +266,11 @@ class RowChecker {
                 return;
             const std::size_t end = std::min(field.find_first_of(" \t,", pos), field.size());
             const std::string_view token = field.substr(pos, end - pos);
-            const int floor = wholeNumber(token, 1, PocetPater);
+            const int floor = wholeNumber(token, 1, FloorCount);
             if (floor == 0)
                 fail("floor " + shown(token) + " is not a number from 1 to 24");
             else
-                klic.Patra[floor - 1] = 1;
+                key.Patra[floor - 1] = 1;
             pos = end;
         }
     }
@@ -354,8 +354,8 @@ std::vector<KeyListError> CsvToKeys(const std::string& csv, KeyTable& t) {
     while (reader.next(row, errors)) {
         if (isEmptyLine(row))
             continue;
-        if (++rows > MaxKlicu) {
-            errors.push_back({row.line, "more than " + std::to_string(MaxKlicu) + " keys"});
+        if (++rows > MaxKeys) {
+            errors.push_back({row.line, "more than " + std::to_string(MaxKeys) + " keys"});
             break;
         }
         ReadKey key;
@@ -367,10 +367,10 @@ std::vector<KeyListError> CsvToKeys(const std::string& csv, KeyTable& t) {
 
     std::sort(keys.begin(), keys.end(),
               [](const ReadKey& a, const ReadKey& b) { return a.number < b.number; });
-    t.vymazVse();
+    t.clearAll();
     t.PocetKlicu = static_cast<std::uint16_t>(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        t.klic(static_cast<int>(i) + 1) = std::move(keys[i].klic);
+        t.key(static_cast<int>(i) + 1) = std::move(keys[i].key);
     return errors;
 }
 

@@ -19,7 +19,7 @@ std::string floorName(int floor) {
 }
 
 bool isId(const std::string& s) {
-    return s.size() == 2 * DelkaKodu &&
+    return s.size() == 2 * CodeLength &&
            std::all_of(s.begin(), s.end(), [](char c) { return HexDigit(c) >= 0; });
 }
 
@@ -41,9 +41,9 @@ class Checker {
         }
         const std::size_t countLine = ini_.line("Obecne", "PocetKlicu");
         const auto n = IniFile::parseInteger(*count);
-        if (!n || *n < 0 || *n > MaxKlicu) {
+        if (!n || *n < 0 || *n > MaxKeys) {
             fault(countLine, "PocetKlicu=" + *count + " is not a number of keys from 0 to " +
-                                 std::to_string(MaxKlicu));
+                                 std::to_string(MaxKeys));
             return;
         }
         n_ = *n;
@@ -53,8 +53,8 @@ class Checker {
             key(k, countLine);
         int above = 0;
         std::size_t firstAbove = 0;
-        for (int k = n_ + 1; k <= MaxKlicu; ++k) {
-            if (const std::size_t line = ini_.line(SekceKlice(k))) {
+        for (int k = n_ + 1; k <= MaxKeys; ++k) {
+            if (const std::size_t line = ini_.line(KeySection(k))) {
                 firstAbove = firstAbove ? std::min(firstAbove, line) : line;
                 ++above;
             }
@@ -80,7 +80,7 @@ class Checker {
         if (name.size() != 8)
             return 0;
         for (int k = 1; k <= n_; ++k) {
-            if (upper(name) == upper(SekceKlice(k)))
+            if (upper(name) == upper(KeySection(k)))
                 return k;
         }
         return 0;
@@ -98,7 +98,7 @@ class Checker {
     }
 
     void key(int k, std::size_t countLine) {
-        const std::string section = SekceKlice(k);
+        const std::string section = KeySection(k);
         const std::size_t sectionLine = ini_.line(section);
         if (!sectionLine) {
             fault(countLine, "PocetKlicu=" + std::to_string(n_) + ", but there is no [" + section +
@@ -130,7 +130,7 @@ class Checker {
         } else {
             missing("Komentar");
         }
-        for (int p = 1; p <= PocetPater; ++p) {
+        for (int p = 1; p <= FloorCount; ++p) {
             const auto v = ini_.value(section, floorName(p));
             if (!v)
                 missing(floorName(p));
@@ -159,7 +159,7 @@ SoundKeyList ReadSoundKeyList(std::string bytes, KeyTable& t) {
     const IniFile ini(std::move(bytes));
     Checker(ini, r).run();
     if (r.faults.empty())
-        NactiSeznam(ini, t);
+        ReadKeyListIni(ini, t);
     return r;
 }
 

@@ -24,7 +24,7 @@ std::string commentText(const std::string& cp1250) {
 
 std::string floorList(const TKlic& k) {
     std::string text;
-    for (const int floor : CislaPater(k))
+    for (const int floor : FloorNumbers(k))
         text += (text.empty() ? "" : ",") + std::to_string(floor);
     return text;
 }
@@ -32,14 +32,14 @@ std::string floorList(const TKlic& k) {
 // The unit's keys by ID, as the window's download reads them from the image.
 std::map<std::string, KeyState> keysOf(const std::string& bytes) {
     MemoryImage image;
-    for (std::size_t a = 0; a < bytes.size() && a < VelikostPameti; ++a)
-        image.zapis(static_cast<int>(a), static_cast<std::uint8_t>(bytes[a]));
+    for (std::size_t a = 0; a < bytes.size() && a < MemorySize; ++a)
+        image.write(static_cast<int>(a), static_cast<std::uint8_t>(bytes[a]));
     const auto table = std::make_unique<KeyTable>();
     TakeHead(image, *table);
     Mem2Keys(image, *table);
     std::map<std::string, KeyState> keys;
     for (int n = 1; n <= table->PocetKlicu; ++n) {
-        const TKlic& k = table->klic(n);
+        const TKlic& k = table->key(n);
         // Without stored comments the unit has none; stored ones are padded with spaces.
         std::string comment = table->UkladatKomentare ? k.Komentar : "";
         comment.erase(comment.find_last_not_of(' ') + 1);

@@ -9,7 +9,7 @@ namespace zak {
 
 namespace {
 
-std::optional<std::int64_t> ctiHex(const std::string& s, std::size_t i) {
+std::optional<std::int64_t> parseHex(const std::string& s, std::size_t i) {
     if (i >= s.size() || s.size() - i > 8)
         return std::nullopt;
     std::int64_t v = 0;
@@ -23,7 +23,7 @@ std::optional<std::int64_t> ctiHex(const std::string& s, std::size_t i) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
 }
 
-std::optional<std::int64_t> ctiDesitkove(const std::string& s, std::size_t i) {
+std::optional<std::int64_t> parseDecimal(const std::string& s, std::size_t i) {
     if (i >= s.size())
         return std::nullopt;
     std::int64_t v = 0;
@@ -39,99 +39,99 @@ std::optional<std::int64_t> ctiDesitkove(const std::string& s, std::size_t i) {
 
 }  // namespace
 
-std::optional<std::int32_t> CtiCislo(const std::string& text) {
+std::optional<std::int32_t> ParseNumber(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
-    bool zaporne = false;
+    bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        zaporne = text[i] == '-';
+        negative = text[i] == '-';
         ++i;
     }
     std::optional<std::int64_t> v;
     if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
-        v = ctiHex(text, i + 1);
+        v = parseHex(text, i + 1);
     } else if (i + 1 < text.size() && text[i] == '0' &&
                (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        v = ctiHex(text, i + 2);
+        v = parseHex(text, i + 2);
     } else {
-        v = ctiDesitkove(text, i);
+        v = parseDecimal(text, i);
     }
     if (!v)
         return std::nullopt;
-    const std::int64_t hodnota = zaporne ? -*v : *v;
-    if (hodnota < std::numeric_limits<std::int32_t>::min() ||
-        hodnota > std::numeric_limits<std::int32_t>::max())
+    const std::int64_t value = negative ? -*v : *v;
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
-    return static_cast<std::int32_t>(hodnota);
+    return static_cast<std::int32_t>(value);
 }
 
-bool SmazKlic(KeyTable& t, int n) {
-    if (!t.jeKlic(n))
+bool RemoveKey(KeyTable& t, int n) {
+    if (!t.isKey(n))
         return false;
     for (int i = n; i < t.PocetKlicu; ++i)
-        t.klic(i) = t.klic(i + 1);
-    t.klic(t.PocetKlicu).vymaz();
+        t.key(i) = t.key(i + 1);
+    t.key(t.PocetKlicu).clear();
     --t.PocetKlicu;
     return true;
 }
 
-bool InvertujPatra(KeyTable& t, int n) {
-    if (!t.jeKlic(n))
+bool InvertKeyFloors(KeyTable& t, int n) {
+    if (!t.isKey(n))
         return false;
-    for (auto& p : t.klic(n).Patra)
+    for (auto& p : t.key(n).Patra)
         p = p ? 0 : 1;
     return true;
 }
 
-bool NastavID(KeyTable& t, int n, const std::string& text) {
-    if (!t.jeKlic(n))
+bool ApplyId(KeyTable& t, int n, const std::string& text) {
+    if (!t.isKey(n))
         return false;
-    std::string velka = text;
-    for (char& c : velka)
-        c = VelkePismeno(c);
-    IdAKod r = ID2Kod(velka);
-    TKlic& k = t.klic(n);
+    std::string upper = text;
+    for (char& c : upper)
+        c = UpperCase(c);
+    IdAndCode r = ID2Kod(upper);
+    TKlic& k = t.key(n);
     k.ID = std::move(r.ID);
     k.Kod = r.Kod;
     return true;
 }
 
-bool NastavKomentar(KeyTable& t, int n, const std::string& text) {
-    if (!t.jeKlic(n))
+bool ApplyComment(KeyTable& t, int n, const std::string& text) {
+    if (!t.isKey(n))
         return false;
-    t.klic(n).Komentar = text;
+    t.key(n).Komentar = text;
     return true;
 }
 
-bool NastavPatro(KeyTable& t, int n, int patro, bool povoleno) {
-    if (n < 1 || n > MaxKlicu || patro < 1 || patro > PocetPater)
+bool ApplyFloor(KeyTable& t, int n, int floor, bool allowed) {
+    if (n < 1 || n > MaxKeys || floor < 1 || floor > FloorCount)
         return false;
-    t.klic(n).Patra[static_cast<std::size_t>(patro - 1)] = povoleno ? 1 : 0;
+    t.key(n).Patra[static_cast<std::size_t>(floor - 1)] = allowed ? 1 : 0;
     return true;
 }
 
-ZmenaNastaveni NastavDelkuKomentare(KeyTable& t, const std::string& text) {
-    const auto cislo = CtiCislo(text);
-    const int delka = (cislo && *cislo >= 1 && *cislo <= 50) ? *cislo : VychoziDelkaKomentare;
-    if (t.UkladatKomentare && t.PocetKlicu > Kapacita(delka))
-        return {false, Kapacita(delka)};
-    t.DelkaKomentare = static_cast<std::uint16_t>(delka);
-    return {true, Kapacita(delka)};
+SettingChange ApplyCommentLength(KeyTable& t, const std::string& text) {
+    const auto number = ParseNumber(text);
+    const int length = (number && *number >= 1 && *number <= 50) ? *number : DefaultCommentLength;
+    if (t.UkladatKomentare && t.PocetKlicu > Capacity(length))
+        return {false, Capacity(length)};
+    t.DelkaKomentare = static_cast<std::uint16_t>(length);
+    return {true, Capacity(length)};
 }
 
-ZmenaNastaveni NastavUkladatKomentare(KeyTable& t, bool ukladat) {
-    const int kapacita = Kapacita(t.DelkaKomentare);
-    if (ukladat && t.PocetKlicu > kapacita)
-        return {false, kapacita};
-    t.UkladatKomentare = ukladat;
-    return {true, kapacita};
+SettingChange ApplyStoreComments(KeyTable& t, bool store) {
+    const int capacity = Capacity(t.DelkaKomentare);
+    if (store && t.PocetKlicu > capacity)
+        return {false, capacity};
+    t.UkladatKomentare = store;
+    return {true, capacity};
 }
 
-void NastavLimitNacitani(KeyTable& t, const std::string& text) {
-    const auto cislo = CtiCislo(text);
-    t.LimitNacitani = cislo ? static_cast<std::uint16_t>(static_cast<std::uint32_t>(*cislo))
-                            : VychoziLimitNacitani;
+void ApplyLoadLimit(KeyTable& t, const std::string& text) {
+    const auto number = ParseNumber(text);
+    t.LimitNacitani =
+        number ? static_cast<std::uint16_t>(static_cast<std::uint32_t>(*number)) : DefaultLoadLimit;
 }
 
 }  // namespace zak

@@ -7,74 +7,74 @@
 
 namespace zak {
 
-void KeyTable::vymazVse() {
+void KeyTable::clearAll() {
     for (auto& k : SeznamKlicu)
-        k.vymaz();
+        k.clear();
     PocetKlicu = 0;
-    LimitNacitani = VychoziLimitNacitani;
-    DelkaKomentare = VychoziDelkaKomentare;
+    LimitNacitani = DefaultLoadLimit;
+    DelkaKomentare = DefaultCommentLength;
     UkladatKomentare = false;
 }
 
-int Kapacita(int delkaKomentare) {
-    return std::min(MaxKlicu, 32735 / (delkaKomentare + 10));
+int Capacity(int commentLength) {
+    return std::min(MaxKeys, 32735 / (commentLength + 10));
 }
 
-int KapacitaTabulky(const KeyTable& t) {
-    return t.UkladatKomentare ? Kapacita(t.DelkaKomentare) : MaxKlicu;
+int TableCapacity(const KeyTable& t) {
+    return t.UkladatKomentare ? Capacity(t.DelkaKomentare) : MaxKeys;
 }
 
-std::vector<int> CislaPater(const TKlic& k) {
-    std::vector<int> patra;
-    for (int p = 1; p <= PocetPater; ++p) {
+std::vector<int> FloorNumbers(const TKlic& k) {
+    std::vector<int> floors;
+    for (int p = 1; p <= FloorCount; ++p) {
         if (k.Patra[static_cast<std::size_t>(p - 1)] != 0)
-            patra.push_back(p);
+            floors.push_back(p);
     }
-    return patra;
+    return floors;
 }
 
 int PridejKlic(KeyTable& t) {
-    if (t.PocetKlicu >= KapacitaTabulky(t))
+    if (t.PocetKlicu >= TableCapacity(t))
         return 0;
     const int n = ++t.PocetKlicu;
-    TKlic& k = t.klic(n);
-    k.vymaz();
+    TKlic& k = t.key(n);
+    k.clear();
     k.Komentar = "Novy klic c." + std::to_string(n);
     return n;
 }
 
-MistoKlice UmistiKlic(KeyTable& t, const TKod& kod) {
-    const std::string id = Kod2ID(kod);
-    const int pocet = std::min<int>(t.PocetKlicu, MaxKlicu);
-    for (int n = 1; n <= pocet; ++n) {
-        if (t.klic(n).ID == id)
+ReportedKeyPlace PlaceReportedKey(KeyTable& t, const KeyCode& code) {
+    const std::string id = Kod2ID(code);
+    const int count = std::min<int>(t.PocetKlicu, MaxKeys);
+    for (int n = 1; n <= count; ++n) {
+        if (t.key(n).ID == id)
             return {n, false};
     }
     const int n = PridejKlic(t);
     if (n != 0) {
-        t.klic(n).ID = id;
-        t.klic(n).Kod = kod;
+        t.key(n).ID = id;
+        t.key(n).Kod = code;
     }
     return {n, n != 0};
 }
 
-IdAKod ID2Kod(const std::string& text) {
-    IdAKod r;
-    const std::string doplneny = text + "00000000000000";
-    for (int i = 0; i < DelkaKodu; ++i) {
-        const int hi = HexDigit(doplneny[2 * i]);
-        const int lo = HexDigit(doplneny[2 * i + 1]);
+IdAndCode ID2Kod(const std::string& text) {
+    IdAndCode r;
+    const std::string padded = text + "00000000000000";
+    for (int i = 0; i < CodeLength; ++i) {
+        const int hi = HexDigit(padded[2 * i]);
+        const int lo = HexDigit(padded[2 * i + 1]);
         r.Kod[i] = (hi < 0 || lo < 0) ? 0 : static_cast<std::uint8_t>(hi * 16 + lo);
     }
-    r.ID = doplneny.substr(0, 2 * DelkaKodu);
+    r.ID = padded.substr(0, 2 * CodeLength);
     return r;
 }
 
-std::string Kod2ID(const TKod& kod) {
-    char buf[2 * DelkaKodu + 1];
-    for (int i = 0; i < DelkaKodu; ++i)
-        std::snprintf(buf + 2 * i, 3, "%.2X", kod[i]);
-    return std::string(buf, 2 * DelkaKodu);
+std::string Kod2ID(const KeyCode& code) {
+    char buf[2 * CodeLength + 1];
+    for (int i = 0; i < CodeLength; ++i)
+        std::snprintf(buf + 2 * i, 3, "%.2X", code[i]);
+    return std::string(buf, 2 * CodeLength);
 }
 
 }  // namespace zak

@@ -4,32 +4,32 @@
 
 namespace zak {
 
-void MemoryImage::zapis(int adresa, std::uint8_t b) {
-    if (adresa < 0 || adresa > PosledniAdresa)
+void MemoryImage::write(int address, std::uint8_t b) {
+    if (address < 0 || address > LastAddress)
         return;
-    Pamet[static_cast<std::size_t>(adresa)] = b;
-    Zapsano.set(static_cast<std::size_t>(adresa));
-    oznacZmenu(adresa, adresa);
+    Pamet[static_cast<std::size_t>(address)] = b;
+    shownCells.set(static_cast<std::size_t>(address));
+    markChanged(address, address);
 }
 
-void MemoryImage::vynuluj() {
+void MemoryImage::zero() {
     Pamet.fill(0);
 }
 
-void MemoryImage::vyprazdniMapu() {
-    Zapsano.reset();
-    oznacZmenu(0, PosledniAdresa);
+void MemoryImage::clearMap() {
+    shownCells.reset();
+    markChanged(0, LastAddress);
 }
 
-MemoryImage::Rozsah MemoryImage::vezmiZmeny() {
-    const Rozsah r = Zmeny;
-    Zmeny = {VelikostPameti, -1};
+MemoryImage::Range MemoryImage::takeChanges() {
+    const Range r = pendingChanges;
+    pendingChanges = {MemorySize, -1};
     return r;
 }
 
-void MemoryImage::oznacZmenu(int prvni, int posledni) {
-    Zmeny.prvni = std::min(Zmeny.prvni, prvni);
-    Zmeny.posledni = std::max(Zmeny.posledni, posledni);
+void MemoryImage::markChanged(int first, int last) {
+    pendingChanges.first = std::min(pendingChanges.first, first);
+    pendingChanges.last = std::max(pendingChanges.last, last);
 }
 
 }  // namespace zak

@@ -6,17 +6,17 @@
 
 namespace zak {
 
-constexpr int VelikostPameti = 32768;
-constexpr int PosledniAdresa = VelikostPameti - 1;
+constexpr int MemorySize = 32768;
+constexpr int LastAddress = MemorySize - 1;
 
 // Header of the unit's key memory.
-constexpr int AdrZnackaKomentaru = 28;  // 0xAA when comments are stored
-constexpr int AdrDelkaKomentare = 29;
-constexpr int AdrPocetHi = 30;
-constexpr int AdrPocetLo = 31;
-constexpr int AdrPrvniKlic = 32;
-constexpr int DelkaZaznamu = 10;
-constexpr std::uint8_t ZnackaKomentaru = 0xAA;
+constexpr int CommentMarkAddr = 28;  // 0xAA when comments are stored
+constexpr int CommentLengthAddr = 29;
+constexpr int KeyCountHiAddr = 30;
+constexpr int KeyCountLoAddr = 31;
+constexpr int FirstKeyAddr = 32;
+constexpr int RecordLength = 10;
+constexpr std::uint8_t CommentMark = 0xAA;
 
 // The tool's copy of the unit's memory, `Pamet`, together with what the memory map
 // shows: a map cell shows its byte from the moment the byte is written until the map
@@ -24,36 +24,36 @@ constexpr std::uint8_t ZnackaKomentaru = 0xAA;
 // repaints only what changed.
 class MemoryImage {
   public:
-    std::uint8_t operator[](int adresa) const { return Pamet[static_cast<std::size_t>(adresa)]; }
+    std::uint8_t operator[](int address) const { return Pamet[static_cast<std::size_t>(address)]; }
 
     // Stores a byte and shows it in its map cell. Addresses outside the image are ignored.
-    void zapis(int adresa, std::uint8_t b);
+    void write(int address, std::uint8_t b);
 
     // Sets every byte to 0; the map cells keep what they show.
-    void vynuluj();
+    void zero();
 
     // Empties every map cell (the memory map is initialised).
-    void vyprazdniMapu();
+    void clearMap();
 
-    bool zobrazeno(int adresa) const { return Zapsano.test(static_cast<std::size_t>(adresa)); }
+    bool shown(int address) const { return shownCells.test(static_cast<std::size_t>(address)); }
 
-    // Addresses whose map cells changed since the last call, as [prvni, posledni];
-    // prvni > posledni when nothing changed.
-    struct Rozsah {
-        int prvni;
-        int posledni;
-        bool prazdny() const { return prvni > posledni; }
+    // Addresses whose map cells changed since the last call, as [first, last];
+    // first > last when nothing changed.
+    struct Range {
+        int first;
+        int last;
+        bool empty() const { return first > last; }
     };
-    Rozsah vezmiZmeny();
+    Range takeChanges();
 
     const std::uint8_t* data() const { return Pamet.data(); }
 
   private:
-    void oznacZmenu(int prvni, int posledni);
+    void markChanged(int first, int last);
 
-    std::array<std::uint8_t, VelikostPameti> Pamet{};
-    std::bitset<VelikostPameti> Zapsano;
-    Rozsah Zmeny{VelikostPameti, -1};
+    std::array<std::uint8_t, MemorySize> Pamet{};
+    std::bitset<MemorySize> shownCells;
+    Range pendingChanges{MemorySize, -1};
 };
 
 }  // namespace zak

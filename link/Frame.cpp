@@ -44,7 +44,7 @@ std::size_t ReplyLength(std::uint8_t c) {
         case FrameCode::RplBlockData:
             return 2 + BlockLength;
         case FrameCode::RplLastKey:
-            return 2 + DelkaKodu;
+            return 2 + CodeLength;
         default:
             return 0;
     }
@@ -92,10 +92,10 @@ Bytes BlockDataReply(const BlockData& data) {
     return WithChecksum(std::move(frame));
 }
 
-Bytes LastKeyReply(const TKod& kod) {
-    Bytes frame{code(FrameCode::RplLastKey), kod[0]};
-    for (int j = DelkaKodu - 1; j >= 1; --j)
-        frame.push_back(kod[static_cast<std::size_t>(j)]);
+Bytes LastKeyReply(const KeyCode& keyCode) {
+    Bytes frame{code(FrameCode::RplLastKey), keyCode[0]};
+    for (int j = CodeLength - 1; j >= 1; --j)
+        frame.push_back(keyCode[static_cast<std::size_t>(j)]);
     return WithChecksum(std::move(frame));
 }
 
@@ -103,12 +103,12 @@ Bytes NoNewKeyReply() {
     return WithChecksum({code(FrameCode::RplNoNewKey)});
 }
 
-TKod KodFromLastKeyReply(const std::uint8_t* reply) {
-    TKod kod{};
-    kod[0] = reply[1];
-    for (int j = 1; j < DelkaKodu; ++j)
-        kod[static_cast<std::size_t>(j)] = reply[8 - j];
-    return kod;
+KeyCode KodFromLastKeyReply(const std::uint8_t* reply) {
+    KeyCode keyCode{};
+    keyCode[0] = reply[1];
+    for (int j = 1; j < CodeLength; ++j)
+        keyCode[static_cast<std::size_t>(j)] = reply[8 - j];
+    return keyCode;
 }
 
 std::optional<Request> ParseRequest(const std::uint8_t* frame, std::size_t n) {

@@ -65,11 +65,11 @@ Bytes LastKeyRequest();
 // down to 1: the order of the unit's key record.
 Bytes WriteAckReply();
 Bytes BlockDataReply(const BlockData& data);
-Bytes LastKeyReply(const TKod& kod);
+Bytes LastKeyReply(const KeyCode& keyCode);
 Bytes NoNewKeyReply();
 
 // The seven ID bytes of a last-key reply (at least 8 bytes), back in ID order.
-TKod KodFromLastKeyReply(const std::uint8_t* reply);
+KeyCode KodFromLastKeyReply(const std::uint8_t* reply);
 
 // A request as the unit takes it.
 struct Request {

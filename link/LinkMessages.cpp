@@ -12,9 +12,9 @@ std::string NoNewKeyMessage() {
 
 std::string TableFullMessage(const KeyTable& t) {
     std::string text = "Seznam klíčů je plný, další klíč nelze přidat.";
-    if (t.PocetKlicu < MaxKlicu) {
+    if (t.PocetKlicu < MaxKeys) {
         text += " S uloženými komentáři délky " + std::to_string(t.DelkaKomentare) +
-                " se do paměti ZAK vejde nejvýše " + std::to_string(KapacitaTabulky(t)) + " klíčů.";
+                " se do paměti ZAK vejde nejvýše " + std::to_string(TableCapacity(t)) + " klíčů.";
     }
     return text;
 }

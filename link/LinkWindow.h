@@ -18,8 +18,8 @@ class LinkWindow {
     // Sets the progress bar's range to 0..maximum and its position.
     virtual void ShowProgress(int maximum, int position) = 0;
 
-    // Bytes of the memory image were written with MemoryImage::zapis: repaint the map cells
-    // that MemoryImage::vezmiZmeny names.
+    // Bytes of the memory image were written with MemoryImage::write: repaint the map cells
+    // that MemoryImage::takeChanges names.
     virtual void ImageChanged() = 0;
 
     // A download has ended. The link has set PocetKlicu, UkladatKomentare and DelkaKomentare

@@ -8,8 +8,8 @@ namespace zak {
 
 int TransferEnd(const KeyTable& t) {
     const int comment = t.UkladatKomentare ? t.DelkaKomentare : 0;
-    const long end = AdrPrvniKlic + static_cast<long>(t.PocetKlicu) * (DelkaZaznamu + comment);
-    return static_cast<int>(std::min<long>(end, PosledniAdresa));
+    const long end = FirstKeyAddr + static_cast<long>(t.PocetKlicu) * (RecordLength + comment);
+    return static_cast<int>(std::min<long>(end, LastAddress));
 }
 
 std::uint16_t BlockStart(int addr) {
@@ -17,14 +17,14 @@ std::uint16_t BlockStart(int addr) {
 }
 
 void TakeHead(const MemoryImage& image, KeyTable& t) {
-    t.UkladatKomentare = image[AdrZnackaKomentaru] == ZnackaKomentaru;
-    const int delka = image[AdrDelkaKomentare];
+    t.UkladatKomentare = image[CommentMarkAddr] == CommentMark;
+    const int length = image[CommentLengthAddr];
     t.DelkaKomentare =
-        (delka == 0 || delka > 50) ? VychoziDelkaKomentare : static_cast<std::uint16_t>(delka);
-    int pocet = image[AdrPocetHi] * 256 + image[AdrPocetLo];
-    pocet = std::min(pocet, int{t.LimitNacitani});
-    pocet = std::min(pocet, KapacitaTabulky(t));
-    t.PocetKlicu = static_cast<std::uint16_t>(pocet);
+        (length == 0 || length > 50) ? DefaultCommentLength : static_cast<std::uint16_t>(length);
+    int count = image[KeyCountHiAddr] * 256 + image[KeyCountLoAddr];
+    count = std::min(count, int{t.LimitNacitani});
+    count = std::min(count, TableCapacity(t));
+    t.PocetKlicu = static_cast<std::uint16_t>(count);
 }
 
 std::optional<std::uint16_t> NextBlock(std::uint16_t addr, int end) {

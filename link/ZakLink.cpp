@@ -10,9 +10,9 @@ namespace zak {
 
 using Action = LinkState::Step::Action;
 
-ZakLink::ZakLink(KeyTable& klice, MemoryImage& pamet, LinkPort& port, LinkWindow& window,
+ZakLink::ZakLink(KeyTable& keys, MemoryImage& image, LinkPort& port, LinkWindow& window,
                  LinkClock& clock)
-    : klice_(klice), pamet_(pamet), port_(port), window_(window), clock_(clock) {
+    : keys_(keys), image_(image), port_(port), window_(window), clock_(clock) {
     SetLineTiming(LineTiming{});
 }
 
@@ -83,7 +83,7 @@ void ZakLink::DoSteps(LinkState::Step step) {
                 break;
             case Action::Settled:
                 window_.DownloadFinished();
-                window_.ShowProgress(TransferEnd(klice_), 0);
+                window_.ShowProgress(TransferEnd(keys_), 0);
                 break;
             case Action::StrayAfterEnd:
                 verifyingBack_ = false;

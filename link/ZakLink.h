@@ -54,7 +54,7 @@ namespace zak {
 
 class ZakLink {
   public:
-    ZakLink(KeyTable& klice, MemoryImage& pamet, LinkPort& port, LinkWindow& window,
+    ZakLink(KeyTable& keys, MemoryImage& image, LinkPort& port, LinkWindow& window,
             LinkClock& clock);
     ZakLink(const ZakLink&) = delete;
     ZakLink& operator=(const ZakLink&) = delete;
@@ -164,8 +164,8 @@ class ZakLink {
     std::optional<std::string> RplLastKey(const Bytes& reply);
     std::optional<std::string> RplNoNewKey();
 
-    KeyTable& klice_;
-    MemoryImage& pamet_;
+    KeyTable& keys_;
+    MemoryImage& image_;
     LinkPort& port_;
     LinkWindow& window_;
     LinkClock& clock_;

@@ -40,7 +40,7 @@ void ZakLink::SeparateFrom(const Bytes& doubtful) {
              FirstBlockAddr < inDoubt ? std::optional(FirstBlockAddr) : std::nullopt;
          addr; addr = NextBlock(*addr, inDoubt)) {
         if (!std::equal(doubtful.begin() + 1, doubtful.begin() + 1 + BlockLength,
-                        pamet_.data() + *addr)) {
+                        image_.data() + *addr)) {
             SendFrame(Operation::Download, ReadBlockRequest(*addr), *addr, *addr);
             return;
         }
@@ -50,7 +50,7 @@ void ZakLink::SeparateFrom(const Bytes& doubtful) {
 
 void ZakLink::RplSeparator(std::uint16_t separator, const Bytes& reply) {
     if (!std::equal(reply.begin() + 1, reply.begin() + 1 + BlockLength,
-                    pamet_.data() + separator)) {
+                    image_.data() + separator)) {
         // Some reply was taken out of its place since the last proof.
         verifyingBack_ = false;
         state_.MoveTo(provenFrom_);
@@ -64,7 +64,7 @@ void ZakLink::RplSeparator(std::uint16_t separator, const Bytes& reply) {
 void ZakLink::WriteCurrentBlock() {
     const std::uint16_t addr = state_.BlockAddr();
     BlockData data{};
-    std::copy_n(pamet_.data() + addr, BlockLength, data.begin());
+    std::copy_n(image_.data() + addr, BlockLength, data.begin());
     SendFrame(Operation::Upload, WriteBlockRequest(addr, data), addr);
 }
 
@@ -75,14 +75,14 @@ void ZakLink::SendLastKeyRequest() {
 void ZakLink::RplBlockData(const Bytes& reply) {
     const std::uint16_t addr = state_.BlockAddr();
     const bool same =
-        std::equal(reply.begin() + 1, reply.begin() + 1 + BlockLength, pamet_.data() + addr);
+        std::equal(reply.begin() + 1, reply.begin() + 1 + BlockLength, image_.data() + addr);
     for (int i = 0; i < BlockLength; ++i)
-        pamet_.zapis(addr + i, reply[static_cast<std::size_t>(1 + i)]);
+        image_.write(addr + i, reply[static_cast<std::size_t>(1 + i)]);
     window_.ImageChanged();
 
     // The head came with the first block; reading it again after each block costs nothing.
-    TakeHead(pamet_, klice_);
-    const int end = TransferEnd(klice_);
+    TakeHead(image_, keys_);
+    const int end = TransferEnd(keys_);
     if (state_.TakeStray()) {
         // The blocks before this one may hold others' bytes: a block's reply pushed aside by
         // a frame taken in its place, the replies one place behind since.
@@ -111,7 +111,7 @@ void ZakLink::VerifyBefore(std::uint16_t resumeAfter) {
     if (resumeAfter <= provenFrom_) {
         verifyingBack_ = false;
         state_.MoveTo(resumeAfter);
-        if (AdvanceBlock(TransferEnd(klice_)))
+        if (AdvanceBlock(TransferEnd(keys_)))
             ReadCurrentBlock();
         else
             state_.Settle();
@@ -120,12 +120,12 @@ void ZakLink::VerifyBefore(std::uint16_t resumeAfter) {
     verifyingBack_ = true;
     confirmed_ = 0;
     state_.MoveTo(BlockBefore(resumeAfter));
-    window_.ShowProgress(TransferEnd(klice_), state_.BlockAddr());
+    window_.ShowProgress(TransferEnd(keys_), state_.BlockAddr());
     ReadCurrentBlock();
 }
 
 void ZakLink::RplWriteAck() {
-    const int end = TransferEnd(klice_);
+    const int end = TransferEnd(keys_);
     const int written = state_.BlockAddr();
     if (AdvanceBlock(end)) {
         WriteCurrentBlock();
@@ -143,17 +143,17 @@ bool ZakLink::AdvanceBlock(int end) {
 }
 
 std::optional<std::string> ZakLink::RplLastKey(const Bytes& reply) {
-    const TKod kod = KodFromLastKeyReply(reply.data());
-    const std::string id = Kod2ID(kod);
+    const KeyCode keyCode = KodFromLastKeyReply(reply.data());
+    const std::string id = Kod2ID(keyCode);
     lastPresentedId_ = id;
     window_.ShowPresentedId(id);
 
-    const MistoKlice misto = UmistiKlic(klice_, kod);
-    const int k = misto.Cislo;
+    const ReportedKeyPlace place = PlaceReportedKey(keys_, keyCode);
+    const int k = place.number;
     if (k == 0)
-        return TableFullMessage(klice_);
-    klice_.AktKlic = static_cast<std::uint16_t>(k);
-    if (!misto.Pridan) {
+        return TableFullMessage(keys_);
+    keys_.AktKlic = static_cast<std::uint16_t>(k);
+    if (!place.appended) {
         window_.ShowKey(k);
         return KeyFoundMessage();
     }

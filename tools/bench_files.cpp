@@ -34,18 +34,18 @@ int main(int argc, char** argv) {
     const std::string big = std::string(folder) + "/big.ZAK";
 
     auto t = std::make_unique<KeyTable>();
-    t->PocetKlicu = MaxKlicu;
-    for (int k = 1; k <= MaxKlicu; ++k) {
-        t->klic(k).ID = "0102030405" + std::to_string(1000 + k % 9000);
-        t->klic(k).Komentar = "Klic c. " + std::to_string(k);
-        t->klic(k).Patra[k % PocetPater] = 1;
+    t->PocetKlicu = MaxKeys;
+    for (int k = 1; k <= MaxKeys; ++k) {
+        t->key(k).ID = "0102030405" + std::to_string(1000 + k % 9000);
+        t->key(k).Komentar = "Klic c. " + std::to_string(k);
+        t->key(k).Patra[k % FloorCount] = 1;
     }
     auto start = Clock::now();
-    const bool saved = !UlozSeznamKlicu(full, *t);
+    const bool saved = !SaveKeyListFile(full, *t);
     const double saveMs = msSince(start);
     start = Clock::now();
-    const int loaded = NactiSeznamKlicu(full, *t);
-    std::printf("key list of %d keys: save %.1f ms%s, load %.1f ms (%d keys)\n", MaxKlicu, saveMs,
+    const int loaded = LoadKeyListFile(full, *t);
+    std::printf("key list of %d keys: save %.1f ms%s, load %.1f ms (%d keys)\n", MaxKeys, saveMs,
                 saved ? "" : " FAILED", msSince(start), loaded);
 
     // Key 1's values come last in a section of many other keys.
@@ -53,14 +53,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < bigSection; ++i)
         text += "Poznamka" + std::to_string(i) + "=x\r\n";
     text += "ID=0A0B0C0D0E0F10\r\nKomentar=last\r\n";
-    for (int p = 1; p <= PocetPater; ++p)
+    for (int p = 1; p <= FloorCount; ++p)
         text += "Patro" + std::string(p < 10 ? "0" : "") + std::to_string(p) + "=1\r\n";
     replaceFile(big, text);
     start = Clock::now();
-    NactiSeznamKlicu(big, *t);
+    LoadKeyListFile(big, *t);
     std::printf("one section of %d keys: load %.1f ms\n", bigSection, msSince(start));
     start = Clock::now();
-    UlozSeznamKlicu(big, *t);
+    SaveKeyListFile(big, *t);
     std::printf("one section of %d keys: save %.1f ms\n", bigSection, msSince(start));
 
     unlink(full.c_str());

@@ -43,15 +43,15 @@ std::string keyId(int unit, int n) {
 std::string imageOf(const std::vector<Key>& keys) {
     auto table = std::make_unique<KeyTable>();
     for (const Key& k : keys) {
-        TKlic& key = table->klic(PridejKlic(*table));
-        const IdAKod id = ID2Kod(k.id);
+        TKlic& key = table->key(PridejKlic(*table));
+        const IdAndCode id = ID2Kod(k.id);
         key.ID = id.ID;
         key.Kod = id.Kod;
         key.Patra[static_cast<std::size_t>(k.floor - 1)] = 1;
     }
     MemoryImage image;
     Keys2Mem(*table, image);
-    return std::string(reinterpret_cast<const char*>(image.data()), VelikostPameti);
+    return std::string(reinterpret_cast<const char*>(image.data()), MemorySize);
 }
 
 // A key or two added, removed or moved to another floor.

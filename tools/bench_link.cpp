@@ -55,11 +55,11 @@ bool cekej(const std::function<bool()>& hotovo, int limitMs) {
 // Runs one transfer to its end and prints its time, its time per block, the tool's own
 // time per block beyond what the line takes, and the longest the event loop was kept busy.
 void zmerPrenos(const char* co, const char* klicu, const char* tempo, int bloku, double linkaMs,
-                const std::function<void()>& zacni, const std::function<bool()>& hotovo) {
+                const std::function<void()>& start, const std::function<bool()>& hotovo) {
     Hlidac hlidac;
     QElapsedTimer cas;
     cas.start();
-    zacni();
+    start();
     if (!cekej(hotovo, 30 * 60 * 1000)) {
         std::printf("%s of %s keys did not finish\n", co, klicu);
         return;
@@ -79,17 +79,17 @@ void zmer(const QString& sim, const QString& druh, int baud, const QString& sloz
     t.DelkaKomentare = 30;
     for (int n = 1; n <= klicu; ++n) {
         PridejKlic(t);
-        NastavID(t, n,
-                 Kod2ID({static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 1, 2, 3,
-                         4, 5}));
-        t.klic(n).Patra[static_cast<std::size_t>(n % 24)] = 1;
+        ApplyId(t, n,
+                Kod2ID({static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 1, 2, 3, 4,
+                        5}));
+        t.key(n).Patra[static_cast<std::size_t>(n % 24)] = 1;
         const bool vlastni = komentare == QLatin1String("full") ||
                              (komentare == QLatin1String("empty") && n % 10 == 0);
-        t.klic(n).Komentar =
+        t.key(n).Komentar =
             vlastni ? "Byt " + std::to_string(n) + " v patre " + std::to_string(n % 24) : "";
     }
     const QString soubor = slozka + QStringLiteral("/bench%1%2.ZAK").arg(klicu).arg(komentare);
-    UlozSeznamKlicu(soubor.toStdString(), t);
+    SaveKeyListFile(soubor.toStdString(), t);
 
     QProcess jednotka;
     QStringList volby{"--keys", soubor};
@@ -118,11 +118,11 @@ void zmer(const QString& sim, const QString& druh, int baud, const QString& sloz
     const auto linka = [baud](int bajtu) {
         return 250.0 + (baud > 0 ? bajtu * 10 * 1000.0 / baud : 0);
     };
-    const std::string posledniId = t.klic(klicu).ID;
+    const std::string posledniId = t.key(klicu).ID;
     const QByteArray popis = druh.toLocal8Bit();
     zmerPrenos(
         "download", popis.constData(), tempo, bloku, linka(5 + 16),
-        [&] { okno.DownloadButtClick(); }, [&] { return okno.Klice.klic(klicu).ID == posledniId; });
+        [&] { okno.DownloadButtClick(); }, [&] { return okno.Klice.key(klicu).ID == posledniId; });
     zmerPrenos(
         "upload", popis.constData(), tempo, bloku, linka(19 + 2), [&] { okno.UploadButtClick(); },
         [&] { return okno.Link.BlockAddr() >= konec; });

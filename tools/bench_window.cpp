@@ -13,14 +13,14 @@ double ms(QElapsedTimer& t) {
 }
 
 void fill(zak::TForm1& f) {
-    f.Klice.PocetKlicu = zak::MaxKlicu;
-    for (int n = 1; n <= zak::MaxKlicu; ++n) {
-        f.Pamet.zapis(32 + 10 * (n - 1), static_cast<std::uint8_t>(n));
+    f.Klice.PocetKlicu = zak::MaxKeys;
+    for (int n = 1; n <= zak::MaxKeys; ++n) {
+        f.Pamet.write(32 + 10 * (n - 1), static_cast<std::uint8_t>(n));
     }
     f.Mem2Keys();
     f.Keys2Mem();
-    for (int a = 0; a < zak::VelikostPameti; ++a)
-        f.Pamet.zapis(a, static_cast<std::uint8_t>(a));
+    for (int a = 0; a < zak::MemorySize; ++a)
+        f.Pamet.write(a, static_cast<std::uint8_t>(a));
 }
 
 }  // namespace

@@ -15,13 +15,12 @@ int main(int argc, char* argv[]) {
                               {"44E1C0DE000A0B", "\xDAklid"}};
     for (const auto& k : klice) {
         f.AddKeyButt();
-        zak::NastavID(f.Klice, f.Klice.AktKlic, k[0]);
-        zak::NastavKomentar(f.Klice, f.Klice.AktKlic, k[1]);
+        zak::ApplyId(f.Klice, f.Klice.AktKlic, k[0]);
+        zak::ApplyComment(f.Klice, f.Klice.AktKlic, k[1]);
     }
-    f.Klice.klic(1).Patra = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                             1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    f.Klice.klic(2).Patra[0] = f.Klice.klic(2).Patra[3] = 1;
-    f.Klice.klic(3).Patra[0] = 1;
+    f.Klice.key(1).Patra = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    f.Klice.key(2).Patra[0] = f.Klice.key(2).Patra[3] = 1;
+    f.Klice.key(3).Patra[0] = 1;
     f.Keys2Mem();
     f.TabulkaKlicu->selectRow(1);
     f.show();

@@ -151,8 +151,8 @@ int stateAt(const Context& c, const HistoryStore& store, const std::string& at) 
         bytes = state->keyList->bytes;
     } else {
         MemoryImage image;
-        for (int a = 0; a < VelikostPameti; ++a)
-            image.zapis(a, static_cast<std::uint8_t>(state->image[static_cast<std::size_t>(a)]));
+        for (int a = 0; a < MemorySize; ++a)
+            image.write(a, static_cast<std::uint8_t>(state->image[static_cast<std::size_t>(a)]));
         auto keys = std::make_unique<KeyTable>();
         TakeHead(image, *keys);
         Mem2Keys(image, *keys);

@@ -27,8 +27,8 @@ int RunLastKey(const Context& c) try {
 
     UnitSession unit(c.Line(port), c.log);
     unit.Open();
-    const std::optional<TKod> kod = unit.AskLastKey();
-    if (!kod) {
+    const std::optional<KeyCode> keyCode = unit.AskLastKey();
+    if (!keyCode) {
         if (addTo)
             RecordEvent(c, port, history::Operation::LastKeyAdd, history::Outcome::Failed(1),
                         nullptr);
@@ -38,7 +38,7 @@ int RunLastKey(const Context& c) try {
             Result("no key was newly presented");
         return 1;
     }
-    const std::string id = Kod2ID(*kod);
+    const std::string id = Kod2ID(*keyCode);
     if (!addTo) {
         Result(c.json ? "{\"id\": " + JsonString(id) + "}" : id);
         return 0;
@@ -51,8 +51,8 @@ int RunLastKey(const Context& c) try {
         if (!c.json)
             Result(rest);
     };
-    const MistoKlice p = UmistiKlic(*keys, *kod);
-    if (p.Cislo == 0) {
+    const ReportedKeyPlace p = PlaceReportedKey(*keys, *keyCode);
+    if (p.number == 0) {
         endLine("");
         if (c.json)
             Result("{\"id\": " + JsonString(id) + ", \"number\": null}");
@@ -61,7 +61,7 @@ int RunLastKey(const Context& c) try {
                            std::to_string(keys->PocetKlicu) +
                            " keys, the most a list can hold; note the ID by hand");
     }
-    if (p.Pridan) {
+    if (p.appended) {
         try {
             SaveKeyList(*addTo, *keys);
         } catch (const CtlError& e) {
@@ -77,11 +77,11 @@ int RunLastKey(const Context& c) try {
                 KeyListOf(*addTo));
     if (c.json) {
         Result("{\"id\": " + JsonString(id) + ", \"file\": " + JsonString(*addTo) +
-               ", \"number\": " + std::to_string(p.Cislo) +
-               ", \"added\": " + (p.Pridan ? "true" : "false") + "}");
+               ", \"number\": " + std::to_string(p.number) +
+               ", \"added\": " + (p.appended ? "true" : "false") + "}");
     } else {
-        endLine(std::string(p.Pridan ? " added to " : " found in ") + *addTo + " as key " +
-                std::to_string(p.Cislo));
+        endLine(std::string(p.appended ? " added to " : " found in ") + *addTo + " as key " +
+                std::to_string(p.number));
     }
     return 0;
 } catch (...) {

@@ -41,7 +41,7 @@ struct UnitContents {
 // Opens the port and reads the whole unit (the window's download and Mem2Keys), with the
 // given load limit.
 std::unique_ptr<UnitContents> ReadUnit(const Context& c, const std::string& port,
-                                       std::uint16_t limit = VychoziLimitNacitani);
+                                       std::uint16_t limit = DefaultLoadLimit);
 
 int RunPorts(const Context& c);
 int RunInfo(const Context& c);

@@ -9,8 +9,8 @@ void ApplyCommentOptions(const Context& c, KeyTable& keys, const std::string& fi
     if (c.args.has("comment-length") && !keys.UkladatKomentare)
         throw CtlError(ExitStatus::Usage, "--comment-length needs --comments");
     keys.DelkaKomentare = static_cast<std::uint16_t>(
-        NumberOption(c.args, "comment-length", 1, 50, VychoziDelkaKomentare));
-    const int capacity = KapacitaTabulky(keys);
+        NumberOption(c.args, "comment-length", 1, 50, DefaultCommentLength));
+    const int capacity = TableCapacity(keys);
     if (keys.PocetKlicu > capacity) {
         throw CtlError(ExitStatus::Usage,
                        file + " holds " + std::to_string(keys.PocetKlicu) +

@@ -9,7 +9,7 @@ namespace zak::ctl {
 namespace {
 
 std::string keyLabel(const ComparedList& side, int n) {
-    return "key " + std::to_string(n) + " " + Kod2ID(side.keys.klic(n).Kod);
+    return "key " + std::to_string(n) + " " + Kod2ID(side.keys.key(n).Kod);
 }
 
 std::string quoted(const std::string& comment) {
@@ -35,7 +35,7 @@ std::string kindName(DifferenceKind k) {
 std::string keyJson(const ComparedList& side, int n) {
     if (n == 0)
         return "null";
-    const TKlic& k = side.keys.klic(n);
+    const TKlic& k = side.keys.key(n);
     return "{\"number\": " + std::to_string(n) + ", \"id\": " + JsonString(Kod2ID(k.Kod)) +
            ", \"floors\": [" + FloorNumbers(k, ", ") +
            "], \"comment\": " + (side.comments ? JsonString(ShownText(k.Komentar)) : "null") + "}";
@@ -57,20 +57,20 @@ std::vector<std::string> DifferenceLines(const std::vector<KeyDifference>& diffe
                 break;
             case DifferenceKind::OtherId:
                 lines.push_back("key " + std::to_string(d.numberA) + ": ID " +
-                                Kod2ID(a.keys.klic(d.numberA).Kod) + " in " + names.a + ", " +
-                                Kod2ID(b.keys.klic(d.numberB).Kod) + " in " + names.b);
+                                Kod2ID(a.keys.key(d.numberA).Kod) + " in " + names.a + ", " +
+                                Kod2ID(b.keys.key(d.numberB).Kod) + " in " + names.b);
                 break;
             case DifferenceKind::OtherFloors:
                 lines.push_back("other floors: " + keyLabel(a, d.numberA) + " in " + names.a +
-                                ": " + FloorList(a.keys.klic(d.numberA)) + "; key " +
+                                ": " + FloorList(a.keys.key(d.numberA)) + "; key " +
                                 std::to_string(d.numberB) + " in " + names.b + ": " +
-                                FloorList(b.keys.klic(d.numberB)));
+                                FloorList(b.keys.key(d.numberB)));
                 break;
             case DifferenceKind::OtherComment:
                 lines.push_back("other comment: " + keyLabel(a, d.numberA) + " in " + names.a +
-                                ": " + quoted(a.keys.klic(d.numberA).Komentar) + "; key " +
+                                ": " + quoted(a.keys.key(d.numberA).Komentar) + "; key " +
                                 std::to_string(d.numberB) + " in " + names.b + ": " +
-                                quoted(b.keys.klic(d.numberB).Komentar));
+                                quoted(b.keys.key(d.numberB).Komentar));
                 break;
         }
     }
@@ -99,21 +99,21 @@ std::string DifferencesJson(const std::vector<KeyDifference>& differences, const
 
 std::string AddressMeaning(int addr, const KeyTable& keys) {
     switch (addr) {
-        case AdrZnackaKomentaru:
+        case CommentMarkAddr:
             return "the comment marker";
-        case AdrDelkaKomentare:
+        case CommentLengthAddr:
             return "the comment length";
-        case AdrPocetHi:
-        case AdrPocetLo:
+        case KeyCountHiAddr:
+        case KeyCountLoAddr:
             return "the key count";
         default:
             break;
     }
     const int count = keys.PocetKlicu;
-    const int records = AdrPrvniKlic + DelkaZaznamu * count;
-    if (addr >= AdrPrvniKlic && addr < records) {
-        const int n = (addr - AdrPrvniKlic) / DelkaZaznamu + 1;
-        const int offset = (addr - AdrPrvniKlic) % DelkaZaznamu;
+    const int records = FirstKeyAddr + RecordLength * count;
+    if (addr >= FirstKeyAddr && addr < records) {
+        const int n = (addr - FirstKeyAddr) / RecordLength + 1;
+        const int offset = (addr - FirstKeyAddr) % RecordLength;
         return (offset < 7 ? "the ID of key " : "the floors of key ") + std::to_string(n);
     }
     if (keys.UkladatKomentare && addr >= records && addr < records + keys.DelkaKomentare * count) {

@@ -35,10 +35,10 @@ std::string LoadImageFromHistory(const Context& c, const std::string& event, Mem
         throw CtlError(ExitStatus::FileFailed, std::string("cannot read the history: ") + e.what());
     }
     const std::string name = "history event " + std::to_string(number);
-    if (!bytes || bytes->size() != VelikostPameti)
+    if (!bytes || bytes->size() != MemorySize)
         throw CtlError(ExitStatus::Usage, name + " holds no memory image of a unit");
-    for (int a = 0; a < VelikostPameti; ++a)
-        image.zapis(a, static_cast<std::uint8_t>((*bytes)[static_cast<std::size_t>(a)]));
+    for (int a = 0; a < MemorySize; ++a)
+        image.write(a, static_cast<std::uint8_t>((*bytes)[static_cast<std::size_t>(a)]));
     return name;
 }
 

@@ -57,7 +57,7 @@ void RecordEvent(const Context& c, const std::string& port, history::Operation o
     event.operation = operation;
     event.outcome = outcome;
     if (image)
-        event.image = std::string(reinterpret_cast<const char*>(image->data()), VelikostPameti);
+        event.image = std::string(reinterpret_cast<const char*>(image->data()), MemorySize);
     event.file = std::move(file);
     recorder(c).Record(event);
 }

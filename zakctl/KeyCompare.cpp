@@ -21,12 +21,12 @@ bool sameComment(const ComparedList& a, int na, const ComparedList& b, int nb) {
     int cut = std::max(a.commentLength, b.commentLength);
     if (a.commentLength > 0 && b.commentLength > 0)
         cut = std::min(a.commentLength, b.commentLength);
-    return comparable(a.keys.klic(na).Komentar, cut) == comparable(b.keys.klic(nb).Komentar, cut);
+    return comparable(a.keys.key(na).Komentar, cut) == comparable(b.keys.key(nb).Komentar, cut);
 }
 
 void compareMatched(const ComparedList& a, int na, const ComparedList& b, int nb,
                     std::vector<KeyDifference>& out) {
-    if (a.keys.klic(na).Patra != b.keys.klic(nb).Patra)
+    if (a.keys.key(na).Patra != b.keys.key(nb).Patra)
         out.push_back({DifferenceKind::OtherFloors, na, nb});
     if (!sameComment(a, na, b, nb))
         out.push_back({DifferenceKind::OtherComment, na, nb});
@@ -35,13 +35,13 @@ void compareMatched(const ComparedList& a, int na, const ComparedList& b, int nb
 }  // namespace
 
 std::vector<KeyDifference> DiffById(const ComparedList& a, const ComparedList& b) {
-    std::multimap<TKod, int> unmatchedB;
+    std::multimap<KeyCode, int> unmatchedB;
     for (int n = 1; n <= b.keys.PocetKlicu; ++n)
-        unmatchedB.emplace(b.keys.klic(n).Kod, n);
+        unmatchedB.emplace(b.keys.key(n).Kod, n);
 
     std::vector<KeyDifference> out;
     for (int n = 1; n <= a.keys.PocetKlicu; ++n) {
-        const auto match = unmatchedB.find(a.keys.klic(n).Kod);
+        const auto match = unmatchedB.find(a.keys.key(n).Kod);
         if (match == unmatchedB.end()) {
             out.push_back({DifferenceKind::OnlyInA, n, 0});
             continue;
@@ -50,7 +50,7 @@ std::vector<KeyDifference> DiffById(const ComparedList& a, const ComparedList& b
         unmatchedB.erase(match);
     }
     std::vector<int> onlyB;
-    for (const auto& [kod, n] : unmatchedB)
+    for (const auto& [keyCode, n] : unmatchedB)
         onlyB.push_back(n);
     std::sort(onlyB.begin(), onlyB.end());
     for (const int n : onlyB)
@@ -62,7 +62,7 @@ std::vector<KeyDifference> DiffByNumber(const ComparedList& a, const ComparedLis
     std::vector<KeyDifference> out;
     const int both = std::min(a.keys.PocetKlicu, b.keys.PocetKlicu);
     for (int n = 1; n <= both; ++n) {
-        if (a.keys.klic(n).Kod != b.keys.klic(n).Kod)
+        if (a.keys.key(n).Kod != b.keys.key(n).Kod)
             out.push_back({DifferenceKind::OtherId, n, n});
         compareMatched(a, n, b, n, out);
     }
@@ -75,8 +75,8 @@ std::vector<KeyDifference> DiffByNumber(const ComparedList& a, const ComparedLis
 
 std::string FloorNumbers(const TKlic& key, const char* separator) {
     std::string text;
-    for (const int patro : CislaPater(key))
-        text += (text.empty() ? "" : separator) + std::to_string(patro);
+    for (const int floor : FloorNumbers(key))
+        text += (text.empty() ? "" : separator) + std::to_string(floor);
     return text;
 }
 

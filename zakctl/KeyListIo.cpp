@@ -40,7 +40,7 @@ std::string readStandardInput() {
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
         bytes.append(buffer, n);
-        if (bytes.size() > MaxVelikostSouboru)
+        if (bytes.size() > MaxFileSize)
             throw fileError("cannot read standard input: too large");
         if (n < sizeof buffer) {
             if (std::ferror(stdin))
@@ -60,7 +60,7 @@ std::string shownName(const std::string& path) {
 std::string ReadBytes(const std::string& path) {
     if (path == StandardStream)
         return readStandardInput();
-    FileContents contents = readWholeFile(path, MaxVelikostSouboru);
+    FileContents contents = readWholeFile(path, MaxFileSize);
     if (contents.status == FileContents::Status::Missing)
         throw fileError("cannot read " + path + ": no such file");
     if (contents.status == FileContents::Status::Unreadable)
@@ -86,19 +86,19 @@ void LoadKeyList(const std::string& path, KeyTable& keys) {
     if (!count)
         throw fileError(path + " is not a key list file: it has no [Obecne] PocetKlicu");
     const std::optional<int> n = IniFile::parseInteger(*count);
-    if (!n || *n < 0 || *n > MaxKlicu) {
+    if (!n || *n < 0 || *n > MaxKeys) {
         throw fileError(path + ": PocetKlicu=" + *count + " is not a number of keys from 0 to " +
-                        std::to_string(MaxKlicu));
+                        std::to_string(MaxKeys));
     }
     for (int k = 1; k <= *n; ++k) {
-        const std::string section = SekceKlice(k);
+        const std::string section = KeySection(k);
         if (!ini.value(section, "ID") && !ini.value(section, "Komentar") &&
             !ini.value(section, "Patro01")) {
             throw fileError(path + " names " + std::to_string(*n) + " keys, but has no section [" +
-                            SekceKlice(k) + "]");
+                            KeySection(k) + "]");
         }
     }
-    NactiSeznam(ini, keys);
+    ReadKeyListIni(ini, keys);
 }
 
 void LoadSoundKeyList(const std::string& path, KeyTable& keys) {
@@ -116,7 +116,7 @@ void LoadSoundKeyList(const std::string& path, KeyTable& keys) {
 }
 
 void SaveKeyList(const std::string& path, const KeyTable& keys) {
-    if (const auto error = UlozSeznamKlicu(path, keys))
+    if (const auto error = SaveKeyListFile(path, keys))
         throw fileError(*error);
 }
 
@@ -141,17 +141,17 @@ void SaveImage(const std::string& path, const MemoryImage& image, int end) {
 
 int LoadImage(const std::string& path, MemoryImage& image) {
     const std::string bytes = ReadBytes(path);
-    const int end = static_cast<int>(std::min<std::size_t>(bytes.size(), VelikostPameti + 1));
-    if (end < FirstBlockAddr + BlockLength || end > VelikostPameti || ReadBlocksEnd(end) != end) {
+    const int end = static_cast<int>(std::min<std::size_t>(bytes.size(), MemorySize + 1));
+    if (end < FirstBlockAddr + BlockLength || end > MemorySize || ReadBlocksEnd(end) != end) {
         throw fileError(shownName(path) +
                         " is not a memory image: " + std::to_string(bytes.size()) +
                         " bytes, where an image ends with a block (42, 56, ... 32768 bytes)");
     }
     for (int a = FirstBlockAddr; a < end; ++a)
-        image.zapis(a, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(a)]));
+        image.write(a, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(a)]));
     const auto head = std::make_unique<KeyTable>();
     TakeHead(image, *head);
-    const int named = image[AdrPocetHi] * 256 + image[AdrPocetLo];
+    const int named = image[KeyCountHiAddr] * 256 + image[KeyCountLoAddr];
     if (named > head->PocetKlicu || ReadBlocksEnd(TransferEnd(*head)) > end) {
         throw fileError(shownName(path) + " is not a whole memory image: its head names " +
                         std::to_string(named) + " keys, which it does not hold");

@@ -42,7 +42,7 @@ void WriteKeyList(const std::string& path, const KeyTable& keys);
 // Writes the image's bytes from address 0 up to (not including) `end` the same way: a raw
 // memory image as zak-sim loads and dumps it. Bytes 0..27 are never transferred; they are 0.
 // Throws CtlError (file) when it cannot.
-void SaveImage(const std::string& path, const MemoryImage& image, int end = VelikostPameti);
+void SaveImage(const std::string& path, const MemoryImage& image, int end = MemorySize);
 
 // Loads a raw memory image to be written into a unit: its bytes from address 0 up to the
 // file's length, which is where the last block of a transfer ends (42, 56, ... 32768). Returns

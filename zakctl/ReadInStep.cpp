@@ -158,7 +158,7 @@ class ApartReader {
 
     void Store(std::uint16_t addr, const BlockData& data) {
         for (int i = 0; i < BlockLength; ++i)
-            image_.zapis(addr + i, data[static_cast<std::size_t>(i)]);
+            image_.write(addr + i, data[static_cast<std::size_t>(i)]);
     }
 
     UnitSession& unit_;

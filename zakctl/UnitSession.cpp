@@ -374,7 +374,7 @@ void UnitSession::WriteBlock(std::uint16_t addr, const BlockData& data) {
     Exchange(WriteBlockRequest(addr, data), blockName("write", addr));
 }
 
-std::optional<TKod> UnitSession::AskLastKey() {
+std::optional<KeyCode> UnitSession::AskLastKey() {
     const Bytes reply = Exchange(LastKeyRequest(), "the last-key request");
     if (reply[0] == static_cast<std::uint8_t>(FrameCode::RplLastKey))
         return KodFromLastKeyReply(reply.data());

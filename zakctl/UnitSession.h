@@ -115,7 +115,7 @@ class UnitSession {
     // When a reply was lost and the request asked again, an answer of "no new key" cannot be
     // trusted (the lost reply may have carried the key, which the unit then forgot): that is
     // reported as no answer, with advice to present the key again.
-    std::optional<TKod> AskLastKey();
+    std::optional<KeyCode> AskLastKey();
 
     // Requests asked again so far.
     int RequestsRepeated() const { return repeated_; }

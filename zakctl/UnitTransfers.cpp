@@ -23,7 +23,7 @@ BlockData blockOf(const MemoryImage& image, std::uint16_t addr) {
 
 void store(MemoryImage& image, std::uint16_t addr, const BlockData& data) {
     for (int i = 0; i < BlockLength; ++i)
-        image.zapis(addr + i, data[static_cast<std::size_t>(i)]);
+        image.write(addr + i, data[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace
@@ -31,14 +31,14 @@ void store(MemoryImage& image, std::uint16_t addr, const BlockData& data) {
 int ReadHead(UnitSession& unit, KeyTable& keys, MemoryImage& image) {
     store(image, FirstBlockAddr, unit.ReadBlock(FirstBlockAddr));
     TakeHead(image, keys);
-    return image[AdrPocetHi] * 256 + image[AdrPocetLo];
+    return image[KeyCountHiAddr] * 256 + image[KeyCountLoAddr];
 }
 
 namespace {
 
 // Where the comments begin in a unit whose head `keys` holds (the end when none are stored).
 int CommentsStart(const KeyTable& keys) {
-    return keys.UkladatKomentare ? AdrPrvniKlic + DelkaZaznamu * PocetVPameti(keys)
+    return keys.UkladatKomentare ? FirstKeyAddr + RecordLength * KeysInImage(keys)
                                  : TransferEnd(keys);
 }
 

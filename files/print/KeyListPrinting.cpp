@@ -13,31 +13,30 @@ namespace zak {
 
 namespace {
 
-QString chybaTisku(const QPrinter* printer) {
-    QString cil;
+QString printError(const QPrinter* printer) {
+    QString target;
     if (printer)
-        cil = printer->outputFileName().isEmpty() ? printer->printerName()
-                                                  : printer->outputFileName();
-    return QStringLiteral("Unable to print to %1").arg(cil);
+        target = printer->outputFileName().isEmpty() ? printer->printerName()
+                                                     : printer->outputFileName();
+    return QStringLiteral("Unable to print to %1").arg(target);
 }
 
 }  // namespace
 
-QString TiskniSeznamKlicu(QPrinter* printer, const KeyTable& t, const QString& datum) {
+QString PrintKeyList(QPrinter* printer, const KeyTable& t, const QString& date) {
     QPainter painter;
     if (!printer || !painter.begin(printer))
-        return chybaTisku(printer);
+        return printError(printer);
     QtPrintSurface surface(painter, *printer);
     PagedTextOutput out(surface);
-    const std::string datumCp1250 =
-        Utf8ToCp1250(datum.toStdString(), Undefined::KeepEveryByte).text;
-    VypisSeznamKlicu(t, datumCp1250, out);
+    const std::string dateCp1250 = Utf8ToCp1250(date.toStdString(), Undefined::KeepEveryByte).text;
+    WriteKeyListing(t, dateCp1250, out);
     if (!painter.end())
-        return chybaTisku(printer);
+        return printError(printer);
     return {};
 }
 
-QString DatumVypisu() {
+QString ListingDate() {
     return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
 }
 

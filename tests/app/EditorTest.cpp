@@ -3,7 +3,7 @@
 #include <QToolButton>
 
 #include "KeyGridModel.h"
-#include "OknoTestu.h"
+#include "WindowFixture.h"
 
 using namespace zak;
 
@@ -34,7 +34,7 @@ class EditorTest : public QObject {
 
 namespace {
 
-void pridej(Okno& o, int kolik) {
+void pridej(WindowFixture& o, int kolik) {
     for (int i = 0; i < kolik; ++i)
         o.Form.AddKeyButt();
 }
@@ -50,7 +50,7 @@ QString mapa(TForm1& f, int adresa) {
 }  // namespace
 
 void EditorTest::addToAnEmptyTable() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.SpeedButton7->click();
     QCOMPARE(f.Klice.PocetKlicu, 1);
@@ -70,20 +70,20 @@ void EditorTest::addToAnEmptyTable() {
 }
 
 void EditorTest::deleteAsksAndMovesKeysDown() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     pridej(o, 3);
-    f.Klice.klic(3).Patra[0] = 1;
+    f.Klice.key(3).Patra[0] = 1;
     f.Keys2Mem();
-    f.Pamet.zapis(200, 0x42);  // a byte past the data end, shown in the map
+    f.Pamet.write(200, 0x42);  // a byte past the data end, shown in the map
 
     f.ObnovPatra(2);
-    o.Dialogy->Odpovedi = {false};
+    o.Dialogs->Answers = {false};
     f.SpeedButton8->click();
-    QCOMPARE(o.Dialogy->Otazky, QStringList{QString::fromUtf8("Opravdu smazat data klíče?")});
+    QCOMPARE(o.Dialogs->Questions, QStringList{QString::fromUtf8("Opravdu smazat data klíče?")});
     QCOMPARE(f.Klice.PocetKlicu, 3);
 
-    o.Dialogy->Odpovedi = {true};
+    o.Dialogs->Answers = {true};
     f.SpeedButton8->click();
     QCOMPARE(f.Klice.PocetKlicu, 2);
     QCOMPARE(bunka(f, 1, 0), QString("1."));
@@ -102,25 +102,25 @@ void EditorTest::deleteAsksAndMovesKeysDown() {
 }
 
 void EditorTest::deleteActsOnTheStateAtTheAnswer() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     pridej(o, 3);
     f.ObnovPatra(1);
     // While the box waits, the operator's other window work moves the current key.
-    o.Dialogy->PriOtazce = [&f] { f.ObnovPatra(3); };
-    o.Dialogy->Odpovedi = {true};
+    o.Dialogs->DuringQuestion = [&f] { f.ObnovPatra(3); };
+    o.Dialogs->Answers = {true};
     f.DelKeyButt();
     QCOMPARE(f.Klice.PocetKlicu, 2);
-    QCOMPARE(f.Klice.klic(1).Komentar, std::string("Novy klic c.1"));
-    QCOMPARE(f.Klice.klic(2).Komentar, std::string("Novy klic c.2"));
+    QCOMPARE(f.Klice.key(1).Komentar, std::string("Novy klic c.1"));
+    QCOMPARE(f.Klice.key(2).Komentar, std::string("Novy klic c.2"));
 }
 
 void EditorTest::deleteLastThenAddGivesThatNumberAgain() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     pridej(o, 2);
-    f.Klice.klic(2).ID = "ABCD0000000000";
-    o.Dialogy->Odpovedi = {true};
+    f.Klice.key(2).ID = "ABCD0000000000";
+    o.Dialogs->Answers = {true};
     f.DelKeyButt();
     QCOMPARE(f.Klice.PocetKlicu, 1);
     QCOMPARE(f.Klice.AktKlic, 2);  // one above the count, a blank panel
@@ -129,26 +129,26 @@ void EditorTest::deleteLastThenAddGivesThatNumberAgain() {
     QCOMPARE(f.EditAktKomentar->text(), QString());
     f.AddKeyButt();
     QCOMPARE(f.Klice.AktKlic, 2);
-    QCOMPARE(f.Klice.klic(2).ID, std::string());
+    QCOMPARE(f.Klice.key(2).ID, std::string());
     QCOMPARE(f.EditAktKomentar->text(), QString("Novy klic c.2"));
 }
 
 void EditorTest::nothingIsCurrent() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     // No key yet: delete asks nothing, invert and the fields change nothing.
     f.SpeedButton8->click();
     f.SpeedButton10->click();
-    vyber(f.EditAktID);
+    selectAllIn(f.EditAktID);
     QTest::keyClicks(f.EditAktID, "12");
-    vyber(f.EditAktKomentar);  // leaves the ID field
+    selectAllIn(f.EditAktKomentar);  // leaves the ID field
     QTest::keyClicks(f.EditAktKomentar, "x");
     f.TabulkaKlicu->setFocus();
-    QVERIFY(o.Dialogy->Otazky.isEmpty());
+    QVERIFY(o.Dialogs->Questions.isEmpty());
     QCOMPARE(f.Klice.PocetKlicu, 0);
-    QCOMPARE(f.Klice.klic(1), TKlic{});
-    QCOMPARE(f.Klice.klic(0), TKlic{});
+    QCOMPARE(f.Klice.key(1), TKlic{});
+    QCOMPARE(f.Klice.key(0), TKlic{});
 }
 
 void EditorTest::typedIdLandsInItsKey_data() {
@@ -161,18 +161,18 @@ void EditorTest::typedIdLandsInItsKey_data() {
 
 void EditorTest::typedIdLandsInItsKey() {
     QFETCH(QString, jakOdejit);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     pridej(o, 3);
-    o.klikniNaRadek(2);
+    o.clickRow(2);
     QCOMPARE(f.Klice.AktKlic, 2);
 
-    vyber(f.EditAktID);
+    selectAllIn(f.EditAktID);
     QTest::keyClicks(f.EditAktID, "12ab");
     QCOMPARE(f.EditAktID->text(), QString("12AB"));  // letters shown in upper case
     if (jakOdejit == "row")
-        o.klikniNaRadek(3);
+        o.clickRow(3);
     else if (jakOdejit == "tab")
         QTest::keyClick(f.EditAktID, Qt::Key_Tab);
     else if (jakOdejit == "button")
@@ -180,30 +180,30 @@ void EditorTest::typedIdLandsInItsKey() {
     else
         QTest::keyClick(f.EditAktID, Qt::Key_Insert);
 
-    QCOMPARE(f.Klice.klic(2).ID, std::string("12AB0000000000"));
-    QCOMPARE(f.Klice.klic(2).Kod, (TKod{0x12, 0xAB, 0, 0, 0, 0, 0}));
+    QCOMPARE(f.Klice.key(2).ID, std::string("12AB0000000000"));
+    QCOMPARE(f.Klice.key(2).Kod, (KeyCode{0x12, 0xAB, 0, 0, 0, 0, 0}));
     QCOMPARE(bunka(f, 2, 1), QString("12AB0000000000"));
-    QCOMPARE(f.Klice.klic(3).ID, std::string());
+    QCOMPARE(f.Klice.key(3).ID, std::string());
     QCOMPARE(f.Pamet[42], 0x12);  // key 2's record in the image
     QCOMPARE(f.Pamet[48], 0xAB);
 }
 
 void EditorTest::czechCommentKeptByteExact() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     pridej(o, 1);
     f.Klice.UkladatKomentare = true;
     f.Klice.DelkaKomentare = 20;
-    vyber(f.EditAktKomentar);
+    selectAllIn(f.EditAktKomentar);
     QTest::keyClick(f.EditAktKomentar, Qt::Key_Backspace);
-    napis(f.EditAktKomentar, QString::fromUtf8("Žluťoučký kůň ✓ 20 znaků a víc"));
+    typeText(f.EditAktKomentar, QString::fromUtf8("Žluťoučký kůň ✓ 20 znaků a víc"));
     QTest::keyClick(f.EditAktKomentar, Qt::Key_Tab);
     const std::string bajty =
         "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2  20 znak\xF9 a v\xED"
         "c";
     // No length limit in the key itself; the field took no "✓", which the code page lacks.
-    QCOMPARE(f.Klice.klic(1).Komentar, bajty);
+    QCOMPARE(f.Klice.key(1).Komentar, bajty);
     QCOMPARE(bunka(f, 1, 2), QString::fromUtf8("Žluťoučký kůň  20 znaků a víc"));
     // The image holds its first 20 bytes after the record.
     std::string vPameti;
@@ -213,11 +213,11 @@ void EditorTest::czechCommentKeptByteExact() {
 
     // Passing through the field without typing keeps every byte, also ones the code
     // page does not define.
-    f.Klice.klic(1).Komentar = "\x81\x98";
+    f.Klice.key(1).Komentar = "\x81\x98";
     f.ObnovPatra(1);
     f.EditAktKomentar->setFocus();
     QTest::keyClick(f.EditAktKomentar, Qt::Key_Tab);
-    QCOMPARE(f.Klice.klic(1).Komentar, std::string("\x81\x98"));
+    QCOMPARE(f.Klice.key(1).Komentar, std::string("\x81\x98"));
 }
 
 void EditorTest::insertAndDeleteWorkFromAnEditBox_data() {
@@ -228,9 +228,9 @@ void EditorTest::insertAndDeleteWorkFromAnEditBox_data() {
 
 void EditorTest::insertAndDeleteWorkFromAnEditBox() {
     QFETCH(Qt::KeyboardModifiers, klavesy);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     f.EditAktKomentar->setFocus();
     QTRY_VERIFY(f.EditAktKomentar->hasFocus());
     // Keys come through the window, as the keyboard delivers them.
@@ -240,21 +240,21 @@ void EditorTest::insertAndDeleteWorkFromAnEditBox() {
     QCOMPARE(f.Klice.PocetKlicu, 2);
     QCOMPARE(f.EditAktKomentar->text(), QString("Novy klic c.2"));
     f.EditAktKomentar->setCursorPosition(0);
-    o.Dialogy->Odpovedi = {true};
+    o.Dialogs->Answers = {true};
     QTest::keyClick(okno, Qt::Key_Delete, klavesy);
-    QCOMPARE(o.Dialogy->Otazky.size(), 1);
+    QCOMPARE(o.Dialogs->Questions.size(), 1);
     QCOMPARE(f.Klice.PocetKlicu, 1);
-    QCOMPARE(f.Klice.klic(1).Komentar, std::string("Novy klic c.1"));  // no character deleted
+    QCOMPARE(f.Klice.key(1).Komentar, std::string("Novy klic c.1"));  // no character deleted
     QCOMPARE(f.EditAktKomentar->text(), QString());  // the blank record after the last key
 }
 
 void EditorTest::tabLeavesTheGrid() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     QCOMPARE(QApplication::focusWidget(), f.TabulkaKlicu);  // where the operator starts
     pridej(o, 3);
-    o.klikniNaRadek(1);
+    o.clickRow(1);
     QTRY_VERIFY(f.TabulkaKlicu->hasFocus());
     QWindow* okno = f.windowHandle();
     QTest::keyClick(okno, Qt::Key_Tab);
@@ -271,28 +271,28 @@ void EditorTest::tabLeavesTheGrid() {
 }
 
 void EditorTest::upperCaseTouchesOnlyAsciiLetters() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     pridej(o, 1);
     for (QLineEdit* e : {f.EditAktID, f.EditDelkaKomentare}) {
-        vyber(e);
+        selectAllIn(e);
         QTest::keyClick(e, Qt::Key_Backspace);
-        napis(e, QString::fromUtf8("aß1µzčé"));
+        typeText(e, QString::fromUtf8("aß1µzčé"));
         QCOMPARE(e->text(), QString::fromUtf8("Aß1µZčé"));
         QCOMPARE(e->cursorPosition(), 7);
     }
 }
 
 void EditorTest::floorsAndInvert() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     pridej(o, 1);
     QTest::mouseClick(f.Patro[0], Qt::LeftButton);
     QTest::mouseClick(f.Patro[23], Qt::LeftButton);
-    QCOMPARE(f.Klice.klic(1).Patra[0], 1);
-    QCOMPARE(f.Klice.klic(1).Patra[23], 1);
+    QCOMPARE(f.Klice.key(1).Patra[0], 1);
+    QCOMPARE(f.Klice.key(1).Patra[23], 1);
     // The image follows at once, so an upload sends what the panel shows.
     QCOMPARE(f.Pamet[39], 0x01);
     QCOMPARE(f.Pamet[41], 0x80);
@@ -300,16 +300,16 @@ void EditorTest::floorsAndInvert() {
     f.SpeedButton10->click();
     for (int p = 1; p <= 24; ++p) {
         QCOMPARE(f.Patro[p - 1]->isChecked(), p >= 2 && p <= 23);
-        QCOMPARE(f.Klice.klic(1).Patra[p - 1], (p >= 2 && p <= 23) ? 1 : 0);
+        QCOMPARE(f.Klice.key(1).Patra[p - 1], (p >= 2 && p <= 23) ? 1 : 0);
     }
     QCOMPARE(f.Pamet[39], 0xFE);
     QCOMPARE(f.Pamet[40], 0xFF);
     QCOMPARE(f.Pamet[41], 0x7F);
 
     // A refresh that sets the boxes changes no record.
-    const TKlic pred = f.Klice.klic(1);
+    const TKlic pred = f.Klice.key(1);
     f.ObnovPatra(1);
-    QCOMPARE(f.Klice.klic(1), pred);
+    QCOMPARE(f.Klice.key(1), pred);
 }
 
 void EditorTest::commentLengthAndCapacity_data() {
@@ -327,35 +327,35 @@ void EditorTest::commentLengthAndCapacity() {
     QFETCH(QString, zadano);
     QFETCH(int, delka);
     QFETCH(QString, kapacita);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     pridej(o, 1);
     QTest::mouseClick(f.CheckUkladatKomentare, Qt::LeftButton);
     QVERIFY(f.Klice.UkladatKomentare);
-    vyber(f.EditDelkaKomentare);
+    selectAllIn(f.EditDelkaKomentare);
     QTest::keyClicks(f.EditDelkaKomentare, zadano);
     QTest::keyClick(f.EditDelkaKomentare, Qt::Key_Tab);
     QCOMPARE(int(f.Klice.DelkaKomentare), delka);
     QCOMPARE(f.EditDelkaKomentare->text(), QString::number(delka));
     QCOMPARE(f.LimitKlicu->text(), kapacita);
     QCOMPARE(f.Pamet[29], delka);
-    QVERIFY(o.Dialogy->Informace.isEmpty());
+    QVERIFY(o.Dialogs->Informed.isEmpty());
 }
 
 void EditorTest::capacityRefusals() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     f.Klice.DelkaKomentare = 50;
     pridej(o, 546);  // one more than fits with comments of 50
     QTest::mouseClick(f.CheckUkladatKomentare, Qt::LeftButton);
     QVERIFY(!f.Klice.UkladatKomentare);
     QVERIFY(!f.CheckUkladatKomentare->isChecked());
-    QCOMPARE(o.Dialogy->Informace.size(), 1);
-    QVERIFY(o.Dialogy->Informace[0].contains("545"));
+    QCOMPARE(o.Dialogs->Informed.size(), 1);
+    QVERIFY(o.Dialogs->Informed[0].contains("545"));
 
-    o.Dialogy->Odpovedi = {true};
+    o.Dialogs->Answers = {true};
     f.DelKeyButt();
     QTest::mouseClick(f.CheckUkladatKomentare, Qt::LeftButton);
     QVERIFY(f.Klice.UkladatKomentare);
@@ -363,22 +363,22 @@ void EditorTest::capacityRefusals() {
 
     f.SpeedButton7->click();  // would not fit
     QCOMPARE(f.Klice.PocetKlicu, 545);
-    QCOMPARE(o.Dialogy->Informace.size(), 2);
-    QVERIFY(o.Dialogy->Informace[1].contains("545"));
+    QCOMPARE(o.Dialogs->Informed.size(), 2);
+    QVERIFY(o.Dialogs->Informed[1].contains("545"));
 
     f.Klice.DelkaKomentare = 10;
-    vyber(f.EditDelkaKomentare);
+    selectAllIn(f.EditDelkaKomentare);
     QTest::keyClicks(f.EditDelkaKomentare, "51");  // gives 30: 818 keys would fit
     QTest::keyClick(f.EditDelkaKomentare, Qt::Key_Tab);
     QCOMPARE(int(f.Klice.DelkaKomentare), 30);
 }
 
 void EditorTest::loadLimitField() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     pridej(o, 5);
-    vyber(f.EditPocetKlicu);
+    selectAllIn(f.EditPocetKlicu);
     QTest::keyClicks(f.EditPocetKlicu, "100");
     QTest::keyClick(f.EditPocetKlicu, Qt::Key_Tab);
     QCOMPARE(f.Klice.LimitNacitani, 100);
@@ -390,20 +390,20 @@ void EditorTest::loadLimitField() {
     QTest::keyClick(f.EditPocetKlicu, Qt::Key_Tab);
     QCOMPARE(f.Klice.LimitNacitani, 100);
 
-    vyber(f.EditPocetKlicu);
+    selectAllIn(f.EditPocetKlicu);
     QTest::keyClicks(f.EditPocetKlicu, "2000");
     QTest::keyClick(f.EditPocetKlicu, Qt::Key_Tab);
     QCOMPARE(f.LabelPocet->text(), QString::fromUtf8("Počet klíčů:"));
 }
 
 void EditorTest::newAsksBeforeClearing() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     pridej(o, 2);
     f.Nov1->trigger();
-    QCOMPARE(o.Dialogy->Otazky, QStringList{QString::fromUtf8("Opravdu smazat veškerá data?")});
+    QCOMPARE(o.Dialogs->Questions, QStringList{QString::fromUtf8("Opravdu smazat veškerá data?")});
     QCOMPARE(f.Klice.PocetKlicu, 2);
-    o.Dialogy->Odpovedi = {true};
+    o.Dialogs->Answers = {true};
     f.SpeedButton1->click();
     QCOMPARE(f.Klice.PocetKlicu, 0);
     QCOMPARE(bunka(f, 1, 0), QString());
@@ -411,13 +411,13 @@ void EditorTest::newAsksBeforeClearing() {
 }
 
 void EditorTest::addAtTheFullTableIsRefused() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     pridej(o, 2000);
     QCOMPARE(f.Klice.PocetKlicu, 2000);
     f.AddKeyButt();
     QCOMPARE(f.Klice.PocetKlicu, 2000);
-    QCOMPARE(o.Dialogy->Informace,
+    QCOMPARE(o.Dialogs->Informed,
              QStringList{QString::fromUtf8("Seznam klíčů je plný, další klíč nelze přidat.")});
     QCOMPARE(f.Pamet[30] * 256 + f.Pamet[31], 2000);
 }

@@ -7,8 +7,8 @@
 #include "HistoryStore.h"
 #include "KeyEditor.h"
 #include "KeyListFile.h"
-#include "OknoTestu.h"
 #include "SimProcess.h"
+#include "WindowFixture.h"
 
 using namespace zak;
 using zak::test::SimProcess;
@@ -71,24 +71,24 @@ void EndToEndTest::downloadFillsTheKeysFromTheUnit() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE, "--comments", "--comment-length", "20"});
     QVERIFY(sim);
     KeyTable ocekavane;
-    NactiSeznamKlicu(ZAK_SIM_SAMPLE, ocekavane);
+    LoadKeyListFile(ZAK_SIM_SAMPLE, ocekavane);
 
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.NastzZAK1->trigger();
     QVERIFY(f.PortOpen);
     QVERIFY(logObsahuje(f, "-> 01 00 1C 0E EC "));
     // The keys change only when the last block has come.
-    QTRY_COMPARE_WITH_TIMEOUT(f.Klice.klic(1).ID, std::string("0A1B2C3D4E5F60"), kTrpelivost);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Klice.key(1).ID, std::string("0A1B2C3D4E5F60"), kTrpelivost);
     QCOMPARE(f.ProgressBar->value(), 0);
     QCOMPARE(int(f.Klice.PocetKlicu), int(ocekavane.PocetKlicu));
     QVERIFY(f.Klice.UkladatKomentare);
     QCOMPARE(int(f.Klice.DelkaKomentare), 20);
     for (int n = 1; n <= ocekavane.PocetKlicu; ++n) {
-        const TKlic& k = f.Klice.klic(n);
-        QCOMPARE(k.Kod, ocekavane.klic(n).Kod);
-        QCOMPARE(k.Patra, ocekavane.klic(n).Patra);
-        std::string komentar = ocekavane.klic(n).Komentar.substr(0, 20);
+        const TKlic& k = f.Klice.key(n);
+        QCOMPARE(k.Kod, ocekavane.key(n).Kod);
+        QCOMPARE(k.Patra, ocekavane.key(n).Patra);
+        std::string komentar = ocekavane.key(n).Komentar.substr(0, 20);
         komentar.resize(20, ' ');
         QCOMPARE(k.Komentar, komentar);
     }
@@ -102,12 +102,12 @@ void EndToEndTest::downloadFillsTheKeysFromTheUnit() {
 void EndToEndTest::uploadWritesTheUnitsMemory() {
     auto sim = spustJednotku();
     QVERIFY(sim);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     for (int i = 0; i < 3; ++i)
         f.AddKeyButt();
-    NastavID(f.Klice, 2, "0A1B2C3D4E5F60");
-    NastavPatro(f.Klice, 3, 24, true);
+    ApplyId(f.Klice, 2, "0A1B2C3D4E5F60");
+    ApplyFloor(f.Klice, 3, 24, true);
     f.Keys2Mem();
     f.ZapsatdoZAK1->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(logObsahuje(f, "<- 10 EF : CRC OK"), kTrpelivost);
@@ -121,57 +121,57 @@ void EndToEndTest::uploadWritesTheUnitsMemory() {
 void EndToEndTest::lastKeyIsFoundOrAppended() {
     auto sim = spustJednotku();
     QVERIFY(sim);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.AddKeyButt();
-    NastavID(f.Klice, 1, "0A1B2C3D4E5F60");
+    ApplyId(f.Klice, 1, "0A1B2C3D4E5F60");
     f.Keys2Mem();
 
     QCOMPARE(sim->command("present 112233445566AA"), std::string("ok"));
     f.Nastpiloen1->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(int(f.Klice.PocetKlicu), 2, kTrpelivost);
-    QCOMPARE(f.Klice.klic(2).ID, std::string("112233445566AA"));
-    QCOMPARE(f.Klice.klic(2).Komentar, std::string("Novy klic c.2"));
+    QCOMPARE(f.Klice.key(2).ID, std::string("112233445566AA"));
+    QCOMPARE(f.Klice.key(2).Komentar, std::string("Novy klic c.2"));
     QCOMPARE(f.Klice.AktKlic, 2);
     QCOMPARE(pametOkna(f, 42, 7), std::string("11 AA 66 55 44 33 22"));  // the unit's order
 
     QCOMPARE(sim->command("present 0A1B2C3D4E5F60"), std::string("ok"));
     f.btnSendCRClick();
-    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogy->Informace.size(), 1, kTrpelivost);
-    QCOMPARE(o.Dialogy->Informace[0], QString::fromUtf8("Klíč nalezen v databázi."));
+    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogs->Informed.size(), 1, kTrpelivost);
+    QCOMPARE(o.Dialogs->Informed[0], QString::fromUtf8("Klíč nalezen v databázi."));
     QCOMPARE(f.Klice.AktKlic, 1);
     QCOMPARE(int(f.Klice.PocetKlicu), 2);
 
     f.btnSendCRClick();
-    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogy->Informace.size(), 2, kTrpelivost);
-    QCOMPARE(o.Dialogy->Informace[1], QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
+    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogs->Informed.size(), 2, kTrpelivost);
+    QCOMPARE(o.Dialogs->Informed[1], QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
 }
 
 void EndToEndTest::checksumErrorStallsAndACommandRecovers() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
     QVERIFY(sim);
     QCOMPARE(sim->command("at 2 corrupt"), std::string("ok"));
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.DownloadButtClick();
     QTRY_VERIFY_WITH_TIMEOUT(logObsahuje(f, ": CRC ERROR!"), kTrpelivost);
     QTest::qWait(600);  // the transfer stands still: nothing follows the bad reply
     QCOMPARE(f.CommLog->toPlainText().count("-> 01 "), 2);
-    QCOMPARE(int(f.Klice.klic(1).ID.size()), 0);
+    QCOMPARE(int(f.Klice.key(1).ID.size()), 0);
 
     f.DownloadButtClick();  // starts over from address 28
-    QTRY_COMPARE_WITH_TIMEOUT(f.Klice.klic(1).ID, std::string("0A1B2C3D4E5F60"), kTrpelivost);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Klice.key(1).ID, std::string("0A1B2C3D4E5F60"), kTrpelivost);
     QCOMPARE(int(f.Klice.PocetKlicu), 5);
     QCOMPARE(f.ProgressBar->value(), 0);
-    QCOMPARE(f.Klice.klic(5).Komentar, std::string("Klic c. 5"));
+    QCOMPARE(f.Klice.key(5).Komentar, std::string("Klic c. 5"));
 }
 
 void EndToEndTest::anEditDuringADownloadLeavesItsBlocksAlone() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
     QVERIFY(sim);
     KeyTable ocekavane;
-    NactiSeznamKlicu(ZAK_SIM_SAMPLE, ocekavane);
-    Okno o;
+    LoadKeyListFile(ZAK_SIM_SAMPLE, ocekavane);
+    WindowFixture o;
     TForm1& f = o.Form;
     f.DownloadButtClick();
     // The first block has set the key count; three more are to come when the operator adds a
@@ -185,10 +185,10 @@ void EndToEndTest::anEditDuringADownloadLeavesItsBlocksAlone() {
     QTRY_COMPARE_WITH_TIMEOUT(f.CommLog->toPlainText().count("<- 11 "), 4, kTrpelivost);
     QCOMPARE(pametOkna(f, 28, 54), pamet(*sim, 28, 54));
     // The keys come from the image once the last reply wait has passed.
-    QTRY_COMPARE_WITH_TIMEOUT(f.Klice.klic(5).Kod, ocekavane.klic(5).Kod, kTrpelivost);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Klice.key(5).Kod, ocekavane.key(5).Kod, kTrpelivost);
     for (int n = 1; n <= 5; ++n) {
-        QCOMPARE(f.Klice.klic(n).Kod, ocekavane.klic(n).Kod);
-        QCOMPARE(f.Klice.klic(n).Patra, ocekavane.klic(n).Patra);
+        QCOMPARE(f.Klice.key(n).Kod, ocekavane.key(n).Kod);
+        QCOMPARE(f.Klice.key(n).Patra, ocekavane.key(n).Patra);
     }
 }
 
@@ -196,10 +196,10 @@ void EndToEndTest::escapeStopsADownloadWhereverTheFocusIs() {
     // A slow unit, so that the transfer is still going when the operator stops it.
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE, "--turnaround", "300"});
     QVERIFY(sim);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.AddKeyButt();
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     f.EditAktKomentar->setFocus();
     QTest::keyClick(f.windowHandle(), Qt::Key_F3);
     QTRY_VERIFY_WITH_TIMEOUT(logObsahuje(f, "<- 11 "), kTrpelivost);
@@ -220,17 +220,17 @@ void EndToEndTest::downloadsAndUploadsAreRecordedInTheHistory() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
     QVERIFY(sim);
     {
-        Okno o;
+        WindowFixture o;
         TForm1& f = o.Form;
         f.NastzZAK1->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(f.Klice.klic(1).ID, std::string("0A1B2C3D4E5F60"), kTrpelivost);
-        const std::string read(reinterpret_cast<const char*>(f.Pamet.data()), VelikostPameti);
-        NastavPatro(f.Klice, 1, 24, !f.Klice.klic(1).Patra[23]);
+        QTRY_COMPARE_WITH_TIMEOUT(f.Klice.key(1).ID, std::string("0A1B2C3D4E5F60"), kTrpelivost);
+        const std::string read(reinterpret_cast<const char*>(f.Pamet.data()), MemorySize);
+        ApplyFloor(f.Klice, 1, 24, !f.Klice.key(1).Patra[23]);
         f.Keys2Mem();
         f.ZapsatdoZAK1->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(f.ProgressBar->value(), 0, kTrpelivost);
         QTRY_VERIFY_WITH_TIMEOUT(pamet(*sim, 28, 14) == pametOkna(f, 28, 14), kTrpelivost);
-        const std::string written(reinterpret_cast<const char*>(f.Pamet.data()), VelikostPameti);
+        const std::string written(reinterpret_cast<const char*>(f.Pamet.data()), MemorySize);
 
         history::HistoryStore store(historyFile.toStdString());
         QTRY_COMPARE_WITH_TIMEOUT(store.Events({}).size(), std::size_t{2}, kTrpelivost);
@@ -257,7 +257,7 @@ void EndToEndTest::aHistoryThatCannotBeWrittenIsSaidOnceAndTheTransfersGoOn() {
     auto sim = spustJednotku({"--keys", ZAK_SIM_SAMPLE});
     QVERIFY(sim);
     {
-        Okno o;
+        WindowFixture o;
         TForm1& f = o.Form;
         for (int i = 0; i < 2; ++i) {
             f.Klice.PocetKlicu = 0;

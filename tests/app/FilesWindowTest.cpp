@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "KeyEditor.h"
-#include "OknoTestu.h"
+#include "WindowFixture.h"
 
 using namespace zak;
 
@@ -34,10 +34,10 @@ void naplnKlice(TForm1& f) {
     const char* komentare[] = {"Vr\xE1tn\xFD", "", "\x8Akoln\xED kancel\xE1\xF8 \"A\""};
     for (int i = 0; i < 3; ++i) {
         f.AddKeyButt();
-        NastavID(f.Klice, f.Klice.AktKlic, i == 1 ? "12ab" : "0A1B2C3D4E5F60");
-        NastavKomentar(f.Klice, f.Klice.AktKlic, komentare[i]);
-        NastavPatro(f.Klice, f.Klice.AktKlic, 3 + i, true);
-        NastavPatro(f.Klice, f.Klice.AktKlic, 24, true);
+        ApplyId(f.Klice, f.Klice.AktKlic, i == 1 ? "12ab" : "0A1B2C3D4E5F60");
+        ApplyComment(f.Klice, f.Klice.AktKlic, komentare[i]);
+        ApplyFloor(f.Klice, f.Klice.AktKlic, 3 + i, true);
+        ApplyFloor(f.Klice, f.Klice.AktKlic, 24, true);
     }
     f.Keys2Mem();
 }
@@ -50,35 +50,35 @@ QByteArray obsah(const QString& soubor) {
 }  // namespace
 
 void FilesWindowTest::dialogsAreSetUp() {
-    Okno o;
-    o.Dialogy->Soubory = {};
+    WindowFixture o;
+    o.Dialogs->Files = {};
     o.Form.SpeedButton2->click();
     o.Form.SpeedButton3->click();
-    QCOMPARE(o.Dialogy->Dialogy.size(), 2);
-    const auto& otevrit = o.Dialogy->Dialogy[0];
-    const auto& ulozit = o.Dialogy->Dialogy[1];
-    QCOMPARE(otevrit.rezim, QFileDialog::AcceptOpen);
-    QCOMPARE(otevrit.soubory, QFileDialog::ExistingFile);  // loading would empty the table first
-    QCOMPARE(otevrit.filtry, QStringList{"ZAK data (*.ZAK)"});
-    QCOMPARE(ulozit.rezim, QFileDialog::AcceptSave);
-    QCOMPARE(ulozit.filtry, QStringList{"ZAK data (*.ZAK)"});
-    QCOMPARE(ulozit.pripona, QString("ZAK"));
-    QVERIFY(ulozit.potvrzujePrepsani);
+    QCOMPARE(o.Dialogs->FileDialogs.size(), 2);
+    const auto& otevrit = o.Dialogs->FileDialogs[0];
+    const auto& ulozit = o.Dialogs->FileDialogs[1];
+    QCOMPARE(otevrit.acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(otevrit.fileMode, QFileDialog::ExistingFile);  // loading would empty the table first
+    QCOMPARE(otevrit.nameFilters, QStringList{"ZAK data (*.ZAK)"});
+    QCOMPARE(ulozit.acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(ulozit.nameFilters, QStringList{"ZAK data (*.ZAK)"});
+    QCOMPARE(ulozit.defaultSuffix, QString("ZAK"));
+    QVERIFY(ulozit.confirmsOverwrite);
 }
 
 void FilesWindowTest::savedListLoadsBackIdentical() {
-    Okno o;
+    WindowFixture o;
     naplnKlice(o.Form);
-    o.Dialogy->Soubory = {cesta("seznam.ZAK")};
+    o.Dialogs->Files = {cesta("seznam.ZAK")};
     o.Form.Uloit1->trigger();
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
 
-    Okno nove;
-    nove.Dialogy->Soubory = {cesta("seznam.ZAK")};
+    WindowFixture nove;
+    nove.Dialogs->Files = {cesta("seznam.ZAK")};
     nove.Form.Otevt1->trigger();
     QCOMPARE(nove.Form.Klice.PocetKlicu, 3);
     for (int n = 1; n <= 3; ++n)
-        QCOMPARE(nove.Form.Klice.klic(n), o.Form.Klice.klic(n));
+        QCOMPARE(nove.Form.Klice.key(n), o.Form.Klice.key(n));
     // The image is rebuilt from the loaded keys, so it matches the saved window's.
     for (int a = 28; a < 62; ++a)
         QCOMPARE(nove.Form.Pamet[a], o.Form.Pamet[a]);
@@ -94,13 +94,13 @@ void FilesWindowTest::loadResetsSettingsAndShowsKeyOne() {
         "[klic0002]\r\nkomentar=Druh\xFD\r\n");
     soubor.close();
 
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     naplnKlice(f);
     f.Klice.LimitNacitani = 100;
     f.Klice.DelkaKomentare = 7;
     f.Klice.UkladatKomentare = true;
-    o.Dialogy->Soubory = {soubor.fileName()};
+    o.Dialogs->Files = {soubor.fileName()};
     f.LoadButtonClick();
     QCOMPARE(f.Klice.PocetKlicu, 2);
     QCOMPARE(f.Klice.LimitNacitani, 2000);
@@ -109,7 +109,7 @@ void FilesWindowTest::loadResetsSettingsAndShowsKeyOne() {
     QCOMPARE(f.Klice.AktKlic, 1);
     QCOMPARE(f.EditAktID->text(), QString("0123456789abcd"));  // as written
     QVERIFY(f.Patro[1]->isChecked());
-    QCOMPARE(f.Klice.klic(2).ID, std::string("00000000000000"));
+    QCOMPARE(f.Klice.key(2).ID, std::string("00000000000000"));
     QCOMPARE(f.TabulkaKlicu->model()->index(1, 2).data().toString(), QString::fromUtf8("Druhý"));
     QCOMPARE(f.TabulkaKlicu->model()->index(2, 0).data().toString(), QString());  // old key 3 gone
     QCOMPARE(f.Pamet[28], 0);
@@ -119,15 +119,15 @@ void FilesWindowTest::loadResetsSettingsAndShowsKeyOne() {
 }
 
 void FilesWindowTest::cancelledDialogsChangeNothing() {
-    Okno o;
+    WindowFixture o;
     naplnKlice(o.Form);
-    const TKlic pred = o.Form.Klice.klic(2);
+    const TKlic pred = o.Form.Klice.key(2);
     o.Form.LoadButtonClick();
     o.Form.SaveButtClick();
     o.Form.PrintButtClick();
     QCOMPARE(o.Form.Klice.PocetKlicu, 3);
-    QCOMPARE(o.Form.Klice.klic(2), pred);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QCOMPARE(o.Form.Klice.key(2), pred);
+    QVERIFY(o.Dialogs->Errors.isEmpty());
 }
 
 void FilesWindowTest::failedSaveShowsTheMessageAndKeepsTheFile() {
@@ -139,13 +139,13 @@ void FilesWindowTest::failedSaveShowsTheMessageAndKeepsTheFile() {
     QVERIFY(::chmod(QFile::encodeName(chraneny).constData(), 0444) == 0);
     const QByteArray pred = obsah(chraneny);
 
-    Okno o;
+    WindowFixture o;
     naplnKlice(o.Form);
     const QString chybejici = cesta("chybi/seznam.ZAK");
-    o.Dialogy->Soubory = {chraneny, chybejici};
+    o.Dialogs->Files = {chraneny, chybejici};
     o.Form.SaveButtClick();
     o.Form.SaveButtClick();
-    QCOMPARE(o.Dialogy->Chyby,
+    QCOMPARE(o.Dialogs->Errors,
              (QStringList{"Unable to write to " + chraneny, "Unable to write to " + chybejici}));
     QCOMPARE(obsah(chraneny), pred);
     QVERIFY(!QFile::exists(chybejici));
@@ -162,48 +162,47 @@ void FilesWindowTest::savingTwiceGivesTheSameBytesAndAUtf8FileStaysUtf8() {
     f.write(text);
     f.close();
 
-    Okno o;
-    o.Dialogy->Soubory = {utf8, utf8, utf8};
+    WindowFixture o;
+    o.Dialogs->Files = {utf8, utf8, utf8};
     o.Form.Otevt1->trigger();
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
     QCOMPARE(o.Form.Klice.PocetKlicu, 1);
-    QCOMPARE(QByteArray::fromStdString(o.Form.Klice.klic(1).Komentar),
-             QByteArray("Kancel\xE1\xF8"));
+    QCOMPARE(QByteArray::fromStdString(o.Form.Klice.key(1).Komentar), QByteArray("Kancel\xE1\xF8"));
     // The comment as a unit holds it: padded with blanks, and one with a blank in front.
-    o.Form.Klice.klic(1).Komentar = "  Kancel\xE1\xF8   ";
+    o.Form.Klice.key(1).Komentar = "  Kancel\xE1\xF8   ";
     o.Form.Uloit1->trigger();
     const QByteArray prvni = obsah(utf8);
     o.Form.Uloit1->trigger();
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
     QCOMPARE(obsah(utf8), prvni);
     QVERIFY(prvni.startsWith("\xEF\xBB\xBF[Obecne]"));
     QVERIFY2(prvni.contains("Komentar=\"  Kancelář   \"\r\n"), prvni.constData());
 
-    Okno nove;
-    nove.Dialogy->Soubory = {utf8};
+    WindowFixture nove;
+    nove.Dialogs->Files = {utf8};
     nove.Form.Otevt1->trigger();
-    QCOMPARE(nove.Form.Klice.klic(1).Komentar, o.Form.Klice.klic(1).Komentar);
+    QCOMPARE(nove.Form.Klice.key(1).Komentar, o.Form.Klice.key(1).Komentar);
 
     // A letter without a Windows-1250 byte is refused with its line, and no key is loaded.
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text.replace("Kancelář", "Señor"));
     f.close();
-    nove.Dialogy->Soubory = {utf8};
+    nove.Dialogs->Files = {utf8};
     nove.Form.Otevt1->trigger();
     QCOMPARE(nove.Form.Klice.PocetKlicu, 0);
-    QCOMPARE(nove.Dialogy->Chyby,
+    QCOMPARE(nove.Dialogs->Errors,
              QStringList{utf8 + QString::fromUtf8(":5: the UTF-8 text has a character that "
                                                   "Windows-1250 cannot hold: 'ñ' (U+00F1)")});
 }
 
 void FilesWindowTest::printsTheListingToPdf() {
-    Okno o;
+    WindowFixture o;
     naplnKlice(o.Form);
-    o.Dialogy->Pdf = cesta("seznam.pdf");
+    o.Dialogs->Pdf = cesta("seznam.pdf");
     o.Form.Tisk1->trigger();
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
     QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", o.Dialogy->Pdf, "-"});
+    pdftotext.start("pdftotext", {"-layout", o.Dialogs->Pdf, "-"});
     QVERIFY(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QVERIFY2(text.contains(QString::fromUtf8("ZAK1 - seznam přístupových klíčů:")),

@@ -3,8 +3,8 @@
 
 #include "KeyConversion.h"
 #include "KeyGridModel.h"
-#include "Kodovani.h"
 #include "MemoryMapModel.h"
+#include "QtCp1250.h"
 
 using namespace zak;
 
@@ -43,12 +43,12 @@ void ModelsTest::cp1250RoundTrip() {
     QFETCH(QByteArray, bajty);
     QFETCH(QString, text);
     const std::string b = bajty.toStdString();
-    QCOMPARE(zCp1250(b), text);
-    QCOMPARE(doCp1250(text), b);
+    QCOMPARE(fromCp1250(b), text);
+    QCOMPARE(toCp1250(text), b);
 }
 
 void ModelsTest::unmappableCharactersBecomeQuestionMarks() {
-    QCOMPARE(doCp1250(QString::fromUtf8("ä→€日😀x")), std::string("\xE4?\x80??x"));
+    QCOMPARE(toCp1250(QString::fromUtf8("ä→€日😀x")), std::string("\xE4?\x80??x"));
     // A '?' typed is no character refused.
     QVERIFY(fitsCp1250(QString::fromUtf8("Kancelář? \u0081")));
     QVERIFY(!fitsCp1250(QString::fromUtf8("Kancelář?→")));
@@ -83,9 +83,9 @@ void ModelsTest::mapModelShowsWrittenCellsOnly() {
     for (const Bunka& b : bunky)
         QCOMPARE(model.index(b.adresa / 16, b.adresa % 16).data().toString(), b.text);
 
-    pamet.zapis(0x7FFF, 0xE8);
+    pamet.write(0x7FFF, 0xE8);
     QCOMPARE(model.index(2047, 15).data().toString(), QString::fromUtf8("E8 č"));
-    pamet.vyprazdniMapu();
+    pamet.clearMap();
     model.publishChanges();
     QCOMPARE(model.index(1, 12).data().toString(), QString());
 }
@@ -110,8 +110,8 @@ void ModelsTest::keyGridShowsRowsPutIntoIt() {
              QString::fromUtf8("Komentář"));
 
     t.PocetKlicu = 1;
-    t.klic(1).ID = "12AB0000000000";
-    t.klic(1).Komentar = "\x8Akola";
+    t.key(1).ID = "12AB0000000000";
+    t.key(1).Komentar = "\x8Akola";
     QCOMPARE(model.index(0, 1).data().toString(), QString());  // not put into the grid yet
     model.showRows(1, 1);
     QCOMPARE(model.index(0, 0).data().toString(), QString("1."));
@@ -154,12 +154,12 @@ void ModelsTest::keyEditsSignalInTheWindowsOrder() {
         {"comment length refused",
          600,
          true,
-         [](KeyGridModel& m) { QVERIFY(!m.setCommentLength("50").prijata); },
+         [](KeyGridModel& m) { QVERIFY(!m.setCommentLength("50").accepted); },
          {"refused", "current 1", "edited"}},
         {"storing comments refused",
          900,
          false,
-         [](KeyGridModel& m) { QVERIFY(!m.setStoreComments(true).prijata); },
+         [](KeyGridModel& m) { QVERIFY(!m.setStoreComments(true).accepted); },
          {"refused", "edited"}},
         {"load limit", 3, false, [](KeyGridModel& m) { m.setLoadLimit("5"); }, {}},
     };

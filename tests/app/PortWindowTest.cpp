@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "OknoTestu.h"
+#include "WindowFixture.h"
 
 using namespace zak;
 
@@ -83,13 +83,13 @@ const QByteArray DotazNaKlic("\x03\xFC", 2);
 const QByteArray ZadnyNovyKlic("\x23\xDC", 2);
 
 // F5 through the window, answered by the unit at `t`.
-void posledniKlic(Okno& o, Terminal& t) {
-    const int pred = o.Dialogy->Informace.size();
+void posledniKlic(WindowFixture& o, Terminal& t) {
+    const int pred = o.Dialogs->Informed.size();
     o.Form.Nastpiloen1->trigger();  // F5, as the operator gives it
     QCOMPARE(t.precti(2), DotazNaKlic);
     t.posli(ZadnyNovyKlic);
-    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogy->Informace.size(), pred + 1, 5000);
-    QCOMPARE(o.Dialogy->Informace.last(), QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
+    QTRY_COMPARE_WITH_TIMEOUT(o.Dialogs->Informed.size(), pred + 1, 5000);
+    QCOMPARE(o.Dialogs->Informed.last(), QString::fromUtf8("Nebyl nově přiložen žádný klíč."));
 }
 
 void vyberPort(TForm1& f, int index) {
@@ -100,7 +100,7 @@ void vyberPort(TForm1& f, int index) {
 }  // namespace
 
 void PortWindowTest::startsClosedOnCom1() {
-    Okno o;
+    WindowFixture o;
     QCOMPARE(o.Form.Comm321.CommPort(), std::string("COM1"));
     QCOMPARE(o.Form.Comm321.BaudRate(), 2400u);
     QCOMPARE(o.Form.Comm321.ByteSize(), 8);
@@ -110,9 +110,9 @@ void PortWindowTest::startsClosedOnCom1() {
 
 void PortWindowTest::missingPortShowsTheErrorAndStaysClosed() {
     qputenv("ZAK_COM3", "/nonexistent/ttyZAK");
-    Okno o;
+    WindowFixture o;
     vyberPort(o.Form, 2);
-    QCOMPARE(o.Dialogy->Chyby, QStringList{"Error opening com port"});
+    QCOMPARE(o.Dialogs->Errors, QStringList{"Error opening com port"});
     QVERIFY(!o.Form.PortOpen);
     QVERIFY(!o.Form.Comm321.IsOpen());
     QCOMPARE(o.Form.Comm321.CommPort(), std::string("COM3"));
@@ -125,9 +125,9 @@ void PortWindowTest::choosingAWorkingPortOpensIt() {
     Terminal t;
     QVERIFY(!t.jmeno.isEmpty());
     qputenv("ZAK_COM2", t.jmeno);
-    Okno o;
+    WindowFixture o;
     vyberPort(o.Form, 1);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
     QVERIFY(o.Form.PortOpen);
     const std::uint8_t pozadavek[] = {0x03, 0xFC};
     QVERIFY(o.Form.Comm321.WriteCommData(pozadavek, 2));
@@ -135,7 +135,7 @@ void PortWindowTest::choosingAWorkingPortOpensIt() {
 
     // Choosing it again stops and reopens it.
     vyberPort(o.Form, 1);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
     QVERIFY(o.Form.PortOpen);
 }
 
@@ -143,58 +143,58 @@ void PortWindowTest::closingTheWindowStopsThePort() {
     Terminal t;
     qputenv("ZAK_COM4", t.jmeno);
     {
-        Okno o;
+        WindowFixture o;
         vyberPort(o.Form, 3);
         QVERIFY(o.Form.PortOpen);
         o.Form.close();
         QVERIFY(!o.Form.Comm321.IsOpen());
     }
     // The device is free again for the next window.
-    Okno dalsi;
+    WindowFixture dalsi;
     vyberPort(dalsi.Form, 3);
-    QVERIFY(dalsi.Dialogy->Chyby.isEmpty());
+    QVERIFY(dalsi.Dialogs->Errors.isEmpty());
     QVERIFY(dalsi.Form.PortOpen);
 
     // A window that never opened its port closes without an error.
-    Okno nikdy;
+    WindowFixture nikdy;
     nikdy.Form.close();
-    QVERIFY(nikdy.Dialogy->Chyby.isEmpty());
+    QVERIFY(nikdy.Dialogs->Errors.isEmpty());
 }
 
 void PortWindowTest::aPortThatHangsUpIsOpenedAgainWhenItComesBack() {
     Odkaz com1;
     Terminal pred;
     com1.nasmeruj(pred.jmeno);
-    Okno o;
+    WindowFixture o;
     posledniKlic(o, pred);
     QVERIFY(o.Form.PortOpen);
 
     pred.odpoj();
     QTRY_VERIFY_WITH_TIMEOUT(!o.Form.PortOpen, 5000);
     QVERIFY(!o.Form.Comm321.IsOpen());
-    QVERIFY(o.Dialogy->Chyby.isEmpty());  // nothing is shown at the hang-up itself
+    QVERIFY(o.Dialogs->Errors.isEmpty());  // nothing is shown at the hang-up itself
 
     // The adapter comes back under the same name, as another device.
     Terminal po;
     com1.nasmeruj(po.jmeno);
     posledniKlic(o, po);
     QVERIFY(o.Form.PortOpen);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
 }
 
 void PortWindowTest::aPortThatHangsUpAndStaysAwayIsReportedAtTheNextCommand() {
     Odkaz com1;
     Terminal t;
     com1.nasmeruj(t.jmeno);
-    Okno o;
+    WindowFixture o;
     posledniKlic(o, t);
 
     t.odpoj();
     com1.zrus();
     QTRY_VERIFY_WITH_TIMEOUT(!o.Form.PortOpen, 5000);
-    QVERIFY(o.Dialogy->Chyby.isEmpty());
+    QVERIFY(o.Dialogs->Errors.isEmpty());
     o.Form.Nastpiloen1->trigger();  // F5, as the operator gives it
-    QCOMPARE(o.Dialogy->Chyby, QStringList{"Error opening com port"});
+    QCOMPARE(o.Dialogs->Errors, QStringList{"Error opening com port"});
     QVERIFY(!o.Form.PortOpen);
 }
 

@@ -11,8 +11,8 @@
 
 #include "KeyEditor.h"
 #include "KeyListFile.h"
-#include "OknoTestu.h"
-#include "PrekladyQt.h"
+#include "QtTranslations.h"
+#include "WindowFixture.h"
 
 using namespace zak;
 
@@ -98,9 +98,9 @@ void zapisSeznam(const QString& soubor, int pocet) {
     KeyTable t;
     for (int i = 0; i < pocet; ++i) {
         const int n = PridejKlic(t);
-        NastavID(t, n, "0A1B2C3D4E5F6" + std::to_string(n));
+        ApplyId(t, n, "0A1B2C3D4E5F6" + std::to_string(n));
     }
-    QVERIFY(!UlozSeznamKlicu(QFile::encodeName(soubor).toStdString(), t));
+    QVERIFY(!SaveKeyListFile(QFile::encodeName(soubor).toStdString(), t));
 }
 
 QByteArray obsah(const QString& soubor) {
@@ -128,7 +128,7 @@ void RealDialogsTest::openByTypedNameThenEditAndSave() {
     const QString seznam = Slozka.filePath("klice.ZAK");
     zapisSeznam(seznam, 3);
     TForm1 f;  // with its real message boxes and dialogs
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     f.TabulkaKlicu->setFocus();
 
     bool hotovo = false;
@@ -141,7 +141,7 @@ void RealDialogsTest::openByTypedNameThenEditAndSave() {
     napisKomentar(f, "Vratny 1");
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(f.Klice.klic(1).Komentar, std::string("Vratny 1"));
+    QCOMPARE(f.Klice.key(1).Komentar, std::string("Vratny 1"));
 
     hotovo = false;
     const QString kopie = Slozka.filePath("kopie.ZAK");
@@ -155,7 +155,7 @@ void RealDialogsTest::openByTypedNameThenEditAndSave() {
 
 void RealDialogsTest::saveByTypedNameThenEditAndSaveAgain() {
     TForm1 f;
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     f.AddKeyButt();
     f.AddKeyButt();
     f.selectKey(1);
@@ -187,7 +187,7 @@ void RealDialogsTest::saveByTypedNameThenEditAndSaveAgain() {
 
 void RealDialogsTest::openRefusesAMissingName() {
     TForm1 f;
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     f.AddKeyButt();
     f.AddKeyButt();
 
@@ -222,7 +222,7 @@ void RealDialogsTest::openRefusesAMissingName() {
 void RealDialogsTest::openFindsTheListUnderATypedNameWithoutExtension() {
     zapisSeznam(Slozka.filePath("klice.ZAK"), 3);
     TForm1 f;
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     // A message box ("File not found") would leave the dialog open: it is closed and noted.
     QStringList zpravy;
     QTimer naZpravu;
@@ -250,7 +250,7 @@ void RealDialogsTest::openDialogFitsItsColumns_data() {
 
 namespace {
 
-// Removes the translations nainstalujPrekladyQt() gave the application.
+// Removes the translations installQtTranslations() gave the application.
 void odeberPreklady() {
     for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
         QCoreApplication::removeTranslator(t);
@@ -264,7 +264,7 @@ void RealDialogsTest::openDialogFitsItsColumns() {
     QFETCH(QString, jazyk);
     // Qt's own translation for the language, loaded as the program loads it.
     QLocale::setDefault(QLocale(jazyk));
-    const bool prelozeno = nainstalujPrekladyQt(*qApp);
+    const bool prelozeno = installQtTranslations(*qApp);
     const auto uklid = qScopeGuard([] {
         odeberPreklady();
         QLocale::setDefault(QLocale::c());
@@ -282,7 +282,7 @@ void RealDialogsTest::openDialogFitsItsColumns() {
     }
     QVERIFY(QDir::setCurrent(slozka.path()));
     TForm1 f;
-    QVERIFY(ukazAktivni(f));
+    QVERIFY(showActive(f));
     QString chyba = QStringLiteral("no dialog");
     QTimer naDialog;
     connect(&naDialog, &QTimer::timeout, [&] {

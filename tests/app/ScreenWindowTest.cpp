@@ -8,8 +8,8 @@
 #include <QStatusBar>
 
 #include "KeyEditor.h"
-#include "Kodovani.h"
-#include "OknoTestu.h"
+#include "QtCp1250.h"
+#include "WindowFixture.h"
 
 using namespace zak;
 
@@ -53,8 +53,8 @@ const char* const kDlouhyKomentar = "Příliš žluťoučký kůň úpěl ďábe
 void ScreenWindowTest::startsWithItsFrameOnThisScreen() {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("needs a real screen and window system");
-    Okno o;
-    QVERIFY(o.ukaz());
+    WindowFixture o;
+    QVERIFY(o.show());
     const QRect volno = o.Form.screen()->availableGeometry();
     // The window manager may still be placing the frame.
     QTRY_VERIFY2(volno.contains(o.Form.frameGeometry()),
@@ -70,7 +70,7 @@ void ScreenWindowTest::startsWithItsFrameOnThisScreen() {
     TForm1& f = o.Form;
     QVERIFY(f.Klice_->rect().contains(f.LimitKlicu->geometry()));
     f.TabulkaKlicu->setFocus();
-    for (int i = 0; i < 3 + PocetPater + 3 && QApplication::focusWidget() != f.EditDelkaKomentare;
+    for (int i = 0; i < 3 + FloorCount + 3 && QApplication::focusWidget() != f.EditDelkaKomentare;
          ++i)
         QTest::keyClick(klavesnice(f), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.EditDelkaKomentare);
@@ -135,13 +135,13 @@ void ScreenWindowTest::startsWithItsFrameOnTheScreen() {
 }
 
 void ScreenWindowTest::aShownKeyShowsTheStartOfItsTexts() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.AddKeyButt();
     f.AddKeyButt();
-    NastavKomentar(f.Klice, 2, doCp1250(QString::fromUtf8(kDlouhyKomentar)));
+    ApplyComment(f.Klice, 2, toCp1250(QString::fromUtf8(kDlouhyKomentar)));
     f.selectKey(1);
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     f.TabulkaKlicu->setFocus();
     QTest::keyClick(klavesnice(f), Qt::Key_Down);
     QCOMPARE(int(f.Klice.AktKlic), 2);
@@ -189,14 +189,14 @@ void ScreenWindowTest::aCharacterOutsideTheCodePageIsRefusedWithAHint() {
     QFETCH(QString, vlozeno);
     QFETCH(QString, odmitnuty);
     QFETCH(QByteArray, ulozeno);
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.AddKeyButt();
     if (!drive.isEmpty()) {
-        NastavKomentar(f.Klice, 1, drive.toStdString());
+        ApplyComment(f.Klice, 1, drive.toStdString());
         f.ObnovPatra(1);
     }
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     f.TabulkaKlicu->setFocus();
     for (int i = 0; i < tabulatory; ++i)
         QTest::keyClick(klavesnice(f), Qt::Key_Tab);
@@ -211,7 +211,7 @@ void ScreenWindowTest::aCharacterOutsideTheCodePageIsRefusedWithAHint() {
     }
     const QString hlaseni = f.statusBar()->currentMessage();
     QTest::keyClick(klavesnice(f), Qt::Key_Tab);
-    const TKlic& klic = f.Klice.klic(1);
+    const TKlic& klic = f.Klice.key(1);
     QCOMPARE(QByteArray::fromStdString(tabulatory == 1 ? klic.ID : klic.Komentar), ulozeno);
     if (odmitnuty.isEmpty())
         QCOMPARE(hlaseni, QString());
@@ -220,11 +220,11 @@ void ScreenWindowTest::aCharacterOutsideTheCodePageIsRefusedWithAHint() {
 }
 
 void ScreenWindowTest::keyNumbersKeepTheGridsFont() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     for (int i = 0; i < 3; ++i)
         f.AddKeyButt();
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     const QModelIndex cislo = f.TabulkaKlicu->model()->index(1999, 0);
     const QVariant p = cislo.data(Qt::FontRole);
     const QFont pismo = p.isValid() ? p.value<QFont>() : f.TabulkaKlicu->font();
@@ -236,9 +236,9 @@ void ScreenWindowTest::keyNumbersKeepTheGridsFont() {
 }
 
 void ScreenWindowTest::theCommentColumnStretchesWithTheWindow() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     const int panelOdOkraje = f.Klice_->width() - f.EditAktKomentar->geometry().left();
     f.resize(f.width() + 300, f.height() + 200);
     QTRY_COMPARE(f.Klice_->width() - f.EditAktKomentar->geometry().left(), panelOdOkraje);

@@ -9,8 +9,8 @@
 
 #include "KeyGridModel.h"
 #include "MemoryMapModel.h"
-#include "OknoTestu.h"
-#include "PrekladyQt.h"
+#include "QtTranslations.h"
+#include "WindowFixture.h"
 
 #include <QMenuBar>
 #include <QMessageBox>
@@ -42,7 +42,7 @@ class WindowTest : public QObject {
 };
 
 void WindowTest::captionPagesAndStartValues() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     QCOMPARE(f.windowTitle(), QString("ZAK Manager v.0.1"));
     QCOMPARE(f.Zalozky->count(), 4);
@@ -111,7 +111,7 @@ void WindowTest::menusAndShortcuts() {
     QFETCH(QString, jmeno);
     QFETCH(QString, text);
     QFETCH(QKeySequence, zkratka);
-    Okno o;
+    WindowFixture o;
     auto* a = o.Form.findChild<QAction*>(jmeno);
     QVERIFY(a);
     QCOMPARE(a->text(), text);
@@ -125,7 +125,7 @@ void WindowTest::menusAndShortcuts() {
 }
 
 void WindowTest::toolButtons() {
-    Okno o;
+    WindowFixture o;
     struct Tlacitko {
         const char* jmeno;
         int x;
@@ -154,7 +154,7 @@ void WindowTest::toolButtons() {
 }
 
 void WindowTest::keyPanelLayout() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     QCOMPARE(f.EditPocetKlicu->geometry(), QRect(494, 5, 33, 21));
     QCOMPARE(f.EditAktID->geometry(), QRect(364, 52, 163, 21));
@@ -190,7 +190,7 @@ void WindowTest::keyPanelLayout() {
 }
 
 void WindowTest::mapShowsWrittenCells() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     QAbstractItemModel* mapa = f.MapaPameti->model();
     QCOMPARE(mapa->headerData(0, Qt::Horizontal).toString(), QString("00 "));
@@ -208,7 +208,7 @@ void WindowTest::mapShowsWrittenCells() {
 }
 
 void WindowTest::resetAllShowsStartValues() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     f.Klice.DelkaKomentare = 7;
     f.Klice.LimitNacitani = 100;
@@ -228,9 +228,9 @@ void WindowTest::resetAllShowsStartValues() {
 }
 
 void WindowTest::stretchesWithTheWindow() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     const QSize tabulka = f.TabulkaKlicu->size();
     const int pruh = f.ProgressBar->width();
     f.Zalozky->setCurrentWidget(f.Komunikace);
@@ -246,9 +246,9 @@ void WindowTest::stretchesWithTheWindow() {
 }
 
 void WindowTest::startsAtTheLayoutSizes() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     QCOMPARE(f.ProgressBar->geometry(), QRect(8, 41, 543, 9));
     QCOMPARE(f.Zalozky->geometry(), QRect(8, 56, 543, 510));
     QCOMPARE(f.TabulkaKlicu->geometry(), QRect(0, 8, 353, 465));
@@ -268,9 +268,9 @@ void WindowTest::startsAtTheLayoutSizes() {
 }
 
 void WindowTest::keyPanelCannotBeSqueezedAway() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
     f.resize(200, 150);
     QApplication::processEvents();
     for (QWidget* w : std::initializer_list<QWidget*>{f.EditPocetKlicu, f.EditAktID, f.Patro[23],
@@ -302,16 +302,16 @@ QString ukazano(QTableView* t, const QFontMetrics& fm, const QString& text, int 
 }  // namespace
 
 void WindowTest::gridsShowEveryValueAtStartSize() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
-    QVERIFY(o.ukaz());
+    QVERIFY(o.show());
 
     // Memory map: every byte value shows both hex digits in every column.
     f.Zalozky->setCurrentWidget(f.Mapa);
     QApplication::processEvents();
     QTableView* m = f.MapaPameti;
     for (int a = 0; a < 16; ++a)
-        f.Pamet.zapis(a, 0);
+        f.Pamet.write(a, 0);
     for (int sloupec = 0; sloupec < 16; ++sloupec) {
         const QModelIndex i = m->model()->index(0, sloupec);
         QVERIFY(m->viewport()->rect().contains(m->visualRect(i)));
@@ -364,7 +364,7 @@ void WindowTest::gridsShowEveryValueAtStartSize() {
 }
 
 void WindowTest::namesOfTheLayout() {
-    Okno o;
+    WindowFixture o;
     TForm1& f = o.Form;
     QVERIFY(f.findChild<QMenuBar*>("MainMenu1"));
     QCOMPARE(f.menuBar()->objectName(), QString("MainMenu1"));
@@ -378,12 +378,12 @@ void WindowTest::namesOfTheLayout() {
     for (int n = 1; n <= 24; ++n) {
         f.Patro[n - 1]->setChecked(true);
         QVERIFY(QMetaObject::invokeMethod(&f, qPrintable(QString("Patro%1Click").arg(n))));
-        QCOMPARE(f.Klice.klic(1).Patra[n - 1], 1);
+        QCOMPARE(f.Klice.key(1).Patra[n - 1], 1);
     }
 }
 
 void WindowTest::iconsScaleAndHaveAGreyedImage() {
-    Okno o;
+    WindowFixture o;
     for (const char* jmeno : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton9",
                               "SpeedButton4", "SpeedButton5", "SpeedButton6", "SpeedButton7",
                               "SpeedButton8", "StopCommButt", "SpeedButton10"}) {
@@ -398,14 +398,14 @@ void WindowTest::iconsScaleAndHaveAGreyedImage() {
 }
 
 void WindowTest::trafficLogInFixedPitch() {
-    Okno o;
+    WindowFixture o;
     QVERIFY(QFontInfo(o.Form.CommLog->font()).fixedPitch());
 }
 
 void WindowTest::qtDialogsInCzechOnACzechSystem() {
     const QString anglicky = QCoreApplication::translate("QFileDialog", "&Open");
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
-    QVERIFY(nainstalujPrekladyQt(*QCoreApplication::instance()));
+    QVERIFY(installQtTranslations(*QCoreApplication::instance()));
     QLocale::setDefault(QLocale::c());
     QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QString::fromUtf8("&Otevřít"));
     QVERIFY(anglicky != QCoreApplication::translate("QFileDialog", "&Open"));

@@ -34,7 +34,7 @@ std::unique_ptr<KeyTable> table(std::vector<TKlic> keys) {
     auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = static_cast<std::uint16_t>(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        t->klic(static_cast<int>(i) + 1) = keys[i];
+        t->key(static_cast<int>(i) + 1) = keys[i];
     return t;
 }
 
@@ -82,7 +82,7 @@ TEST(KeyListCsv, RoundTripKeepsEveryByte) {
             {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
              13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}),
     };
-    while (keys.size() < MaxKlicu) {
+    while (keys.size() < MaxKeys) {
         const int n = static_cast<int>(keys.size()) + 1;
         char id[16];
         std::snprintf(id, sizeof id, "%014X", n * 7919);
@@ -95,10 +95,10 @@ TEST(KeyListCsv, RoundTripKeepsEveryByte) {
     auto loaded = std::make_unique<KeyTable>();
     loaded->DelkaKomentare = 12;
     ASSERT_EQ(errorTexts(CsvToKeys(csv, *loaded)), std::vector<std::string>{});
-    EXPECT_EQ(loaded->PocetKlicu, MaxKlicu);
+    EXPECT_EQ(loaded->PocetKlicu, MaxKeys);
     EXPECT_EQ(loaded->DelkaKomentare, 30);  // as after loading a key list file
-    for (int k = 1; k <= MaxKlicu; ++k)
-        ASSERT_EQ(loaded->klic(k), t->klic(k)) << "key " << k;
+    for (int k = 1; k <= MaxKeys; ++k)
+        ASSERT_EQ(loaded->key(k), t->key(k)) << "key " << k;
 }
 
 TEST(KeyListCsv, ReadsWhatSpreadsheetsSave) {
@@ -112,15 +112,15 @@ TEST(KeyListCsv, ReadsWhatSpreadsheetsSave) {
     auto t = std::make_unique<KeyTable>();
     ASSERT_EQ(errorTexts(CsvToKeys(csv, *t)), std::vector<std::string>{});
     ASSERT_EQ(t->PocetKlicu, 2);
-    EXPECT_EQ(t->klic(1), key("00000000000002", "b", {3}));
-    EXPECT_EQ(t->klic(2), key("0A1B2C3D4E5F60", "a, first", {1, 5, 24}));
+    EXPECT_EQ(t->key(1), key("00000000000002", "b", {3}));
+    EXPECT_EQ(t->key(2), key("0A1B2C3D4E5F60", "a, first", {1, 5, 24}));
 }
 
 TEST(KeyListCsv, ATextThatIsNotUtf8IsWindows1250UnlessItHasAByteOrderMark) {
     const std::string rows = "number;ID;comment;floors\r\n1;;Kancel\xE1\xF8;\r\n";
     auto t = std::make_unique<KeyTable>();
     ASSERT_EQ(errorTexts(CsvToKeys(rows, *t)), std::vector<std::string>{});
-    EXPECT_EQ(t->klic(1).Komentar, "Kancel\xE1\xF8");
+    EXPECT_EQ(t->key(1).Komentar, "Kancel\xE1\xF8");
     EXPECT_EQ(
         errorTexts(CsvToKeys("\xEF\xBB\xBF" + rows, *t)),
         std::vector<std::string>{"line 2: comment is not valid UTF-8 (byte 0xE1 at position 7)"});
@@ -131,7 +131,7 @@ TEST(KeyListCsv, ACellThatLooksLikeAFormulaGetsOneApostropheAndLosesItAgain) {
     const char* comments[] = {"=1",  "+1",   "-1", "@A", "\tx", "\rx",
                               "'=1", "''+1", "'x", "'",  "x=1"};
     for (const char* c : comments)
-        t->klic(PridejKlic(*t)).Komentar = c;
+        t->key(PridejKlic(*t)).Komentar = c;
     const std::string csv = KeysToCsv(*t);
     EXPECT_NE(csv.find("\r\n1,,'=1,\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n8,,'''+1,\r\n"), std::string::npos) << csv;
@@ -141,10 +141,10 @@ TEST(KeyListCsv, ACellThatLooksLikeAFormulaGetsOneApostropheAndLosesItAgain) {
     EXPECT_EQ(errorTexts(CsvToKeys(csv, *back)),
               std::vector<std::string>{"line 7: comment holds a line break or a zero byte, which "
                                        "a key list file cannot keep"});
-    t->klic(6).Komentar = "\x01x";
+    t->key(6).Komentar = "\x01x";
     ASSERT_EQ(errorTexts(CsvToKeys(KeysToCsv(*t), *back)), std::vector<std::string>{});
     for (int k = 1; k <= t->PocetKlicu; ++k)
-        EXPECT_EQ(back->klic(k).Komentar, t->klic(k).Komentar) << k;
+        EXPECT_EQ(back->key(k).Komentar, t->key(k).Komentar) << k;
 }
 
 struct BadCsv {
@@ -220,7 +220,7 @@ TEST(KeyListCsv, RefusesBadRowsNamingTheirLines) {
         EXPECT_EQ(errorTexts(CsvToKeys("number,ID,comment,floors\n" + c.rows, *t)), c.errors)
             << c.what;
         EXPECT_EQ(t->PocetKlicu, 1) << c.what;
-        EXPECT_EQ(t->klic(1).Komentar, "kept") << c.what;
+        EXPECT_EQ(t->key(1).Komentar, "kept") << c.what;
     }
 }
 
@@ -234,7 +234,7 @@ TEST(KeyListCsv, RefusesAFileWithoutHeaderOrWithTooManyKeys) {
                   "line 1: the first row must be the header number,ID,comment,floors"});
 
     std::string csv = "number,ID,comment,floors\n";
-    for (int k = 1; k <= MaxKlicu + 1; ++k)
+    for (int k = 1; k <= MaxKeys + 1; ++k)
         csv += std::to_string(k) + ",,,\n";
     EXPECT_EQ(errorTexts(CsvToKeys(csv, *t)),
               std::vector<std::string>{"line 2002: more than 2000 keys"});

@@ -26,7 +26,7 @@ std::unique_ptr<KeyTable> table() {
 
 TKlic key(const std::string& id, const std::string& comment, std::initializer_list<int> floors) {
     TKlic k;
-    const IdAKod ik = ID2Kod(id);
+    const IdAndCode ik = ID2Kod(id);
     k.ID = id;
     k.Kod = ik.Kod;
     k.Komentar = comment;
@@ -37,12 +37,12 @@ TKlic key(const std::string& id, const std::string& comment, std::initializer_li
 
 std::unique_ptr<KeyTable> load(const std::string& fileText) {
     auto t = table();
-    NactiSeznam(IniFile(fileText), *t);
+    ReadKeyListIni(IniFile(fileText), *t);
     return t;
 }
 
-TKod bytes(std::initializer_list<int> b) {
-    TKod k{};
+KeyCode bytes(std::initializer_list<int> b) {
+    KeyCode k{};
     int i = 0;
     for (int v : b)
         k[i++] = static_cast<std::uint8_t>(v);
@@ -60,14 +60,14 @@ TEST(KeyListLoad, HandWrittenFiles) {
 
     const auto oneOfTwo = load("[Obecne]\nPocetKlicu=1\n" + sections);
     EXPECT_EQ(oneOfTwo->PocetKlicu, 1);
-    EXPECT_EQ(oneOfTwo->klic(2), TKlic{});
+    EXPECT_EQ(oneOfTwo->key(2), TKlic{});
 }
 
 TEST(KeyListLoad, IdTextStaysAsWrittenAndBytesFollowThePairRule) {
     struct Case {
         const char* line;  // the ID line of key 1, or none
         const char* id;
-        TKod kod;
+        KeyCode kod;
     } cases[] = {
         {"", "00000000000000", bytes({})},
         {"ID=12AB\n", "12AB", bytes({0x12, 0xAB})},
@@ -80,8 +80,8 @@ TEST(KeyListLoad, IdTextStaysAsWrittenAndBytesFollowThePairRule) {
     };
     for (const Case& c : cases) {
         const auto t = load("[Obecne]\nPocetKlicu=1\n[Klic0001]\n"s + c.line);
-        EXPECT_EQ(t->klic(1).ID, c.id) << c.line;
-        EXPECT_EQ(t->klic(1).Kod, c.kod) << c.line;
+        EXPECT_EQ(t->key(1).ID, c.id) << c.line;
+        EXPECT_EQ(t->key(1).Kod, c.kod) << c.line;
     }
 }
 
@@ -90,7 +90,7 @@ TEST(KeyListLoad, FloorFlagsAndMissingKeys) {
         "[obecne]\npocetklicu=2\n"
         "[KLIC0001]\nPatro01=1\nPatro02=2\nPatro03=0x1\nPatro04=0\nPatro05=ano\n"
         "Patro24=1\nKomentar=  Kancelar \xE8. 5  \n");
-    const TKlic& k = t->klic(1);
+    const TKlic& k = t->key(1);
     EXPECT_EQ(k.Patra[0], 1);
     EXPECT_EQ(k.Patra[1], 1);
     EXPECT_EQ(k.Patra[2], 1);
@@ -100,9 +100,9 @@ TEST(KeyListLoad, FloorFlagsAndMissingKeys) {
     EXPECT_EQ(k.Patra[23], 1);
     EXPECT_EQ(k.Komentar, "Kancelar \xE8. 5");
     // A count larger than the sections: the missing keys load blank with the default ID.
-    EXPECT_EQ(t->klic(2).ID, "00000000000000");
-    EXPECT_EQ(t->klic(2).Komentar, "");
-    EXPECT_EQ(t->klic(2).Patra, (std::array<std::uint8_t, PocetPater>{}));
+    EXPECT_EQ(t->key(2).ID, "00000000000000");
+    EXPECT_EQ(t->key(2).Komentar, "");
+    EXPECT_EQ(t->key(2).Patra, (std::array<std::uint8_t, FloorCount>{}));
 }
 
 TEST(KeyListLoad, StartsFromResetTableAndSettings) {
@@ -111,14 +111,14 @@ TEST(KeyListLoad, StartsFromResetTableAndSettings) {
     t->LimitNacitani = 5;
     t->UkladatKomentare = true;
     t->PocetKlicu = 3;
-    t->klic(3) = key("AB", "old", {1});
-    t->klic(1500) = key("CD", "above the count", {2});
-    EXPECT_EQ(NactiSeznam(IniFile("[Obecne]\nPocetKlicu=1\n"), *t), 1);
+    t->key(3) = key("AB", "old", {1});
+    t->key(1500) = key("CD", "above the count", {2});
+    EXPECT_EQ(ReadKeyListIni(IniFile("[Obecne]\nPocetKlicu=1\n"), *t), 1);
     EXPECT_EQ(t->DelkaKomentare, 30);
     EXPECT_EQ(t->LimitNacitani, 2000);
     EXPECT_FALSE(t->UkladatKomentare);
-    EXPECT_EQ(t->klic(3), TKlic{});
-    EXPECT_EQ(t->klic(1500), TKlic{});
+    EXPECT_EQ(t->key(3), TKlic{});
+    EXPECT_EQ(t->key(1500), TKlic{});
 }
 
 class KeyListFile : public testing::Test {
@@ -129,13 +129,13 @@ class KeyListFile : public testing::Test {
 
 TEST_F(KeyListFile, SavesTheFormatInOrder) {
     auto t = table();
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     EXPECT_EQ(readBytes(path), "[Obecne]\r\nPocetKlicu=0\r\n");
-    EXPECT_EQ(NactiSeznamKlicu(path, *t), 0);
+    EXPECT_EQ(LoadKeyListFile(path, *t), 0);
 
     t->PocetKlicu = 1;
-    t->klic(1) = key("0A1B2C3D4E5F60", "", {3, 24});
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    t->key(1) = key("0A1B2C3D4E5F60", "", {3, 24});
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     std::string expected =
         "[Obecne]\r\nPocetKlicu=1\r\n[Klic0001]\r\nID=0A1B2C3D4E5F60\r\nKomentar=\r\n";
     for (int p = 1; p <= 24; ++p) {
@@ -147,45 +147,45 @@ TEST_F(KeyListFile, SavesTheFormatInOrder) {
 
 TEST_F(KeyListFile, SaveThenLoadReproducesEveryKey) {
     auto t = table();
-    t->PocetKlicu = MaxKlicu;
-    for (int k = 1; k <= MaxKlicu; ++k) {
+    t->PocetKlicu = MaxKeys;
+    for (int k = 1; k <= MaxKeys; ++k) {
         char id[16];
         std::snprintf(id, sizeof id, "%014X", k * 7919);
-        t->klic(k) = key(id, "Klic \x9A\xE8\xF8 " + std::to_string(k), {k % 24 + 1, 24});
+        t->key(k) = key(id, "Klic \x9A\xE8\xF8 " + std::to_string(k), {k % 24 + 1, 24});
     }
-    t->klic(1) = key("", "", {});
-    t->klic(2) = key("12ab", "\"VIP\"", {1, 2, 3});
-    t->klic(3) = key("01234G6789ABCD", "  blanks around  ", {});
-    t->klic(4) = key("00", std::string(2047, '#'), {});
+    t->key(1) = key("", "", {});
+    t->key(2) = key("12ab", "\"VIP\"", {1, 2, 3});
+    t->key(3) = key("01234G6789ABCD", "  blanks around  ", {});
+    t->key(4) = key("00", std::string(2047, '#'), {});
 
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     auto loaded = table();
-    EXPECT_EQ(NactiSeznamKlicu(path, *loaded), MaxKlicu);
+    EXPECT_EQ(LoadKeyListFile(path, *loaded), MaxKeys);
 
-    for (int k = 1; k <= MaxKlicu; ++k)
-        ASSERT_EQ(loaded->klic(k), t->klic(k)) << "key " << k;
+    for (int k = 1; k <= MaxKeys; ++k)
+        ASSERT_EQ(loaded->key(k), t->key(k)) << "key " << k;
 }
 
 TEST_F(KeyListFile, SavingFewerKeysKeepsTheRestOfTheFile) {
     auto t = table();
     t->PocetKlicu = 5;
     for (int k = 1; k <= 5; ++k)
-        t->klic(k) = key("0" + std::to_string(k), "five", {k});
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+        t->key(k) = key("0" + std::to_string(k), "five", {k});
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     writeBytes(path, "; written by hand\r\n" + readBytes(path) + "[Extra]\r\nA=1\r\n");
 
     t->PocetKlicu = 3;
-    t->klic(1).Komentar = "three";
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    t->key(1).Komentar = "three";
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     const std::string text = readBytes(path);
     EXPECT_EQ(text.rfind("; written by hand\r\n[Obecne]\r\nPocetKlicu=3\r\n", 0), 0u);
     EXPECT_NE(text.find("[Klic0005]\r\nID=05\r\nKomentar=five\r\n"), std::string::npos);
     EXPECT_NE(text.find("[Extra]\r\nA=1\r\n"), std::string::npos);
 
     auto loaded = table();
-    EXPECT_EQ(NactiSeznamKlicu(path, *loaded), 3);
-    EXPECT_EQ(loaded->klic(1).Komentar, "three");
-    EXPECT_EQ(loaded->klic(4), TKlic{});
+    EXPECT_EQ(LoadKeyListFile(path, *loaded), 3);
+    EXPECT_EQ(loaded->key(1).Komentar, "three");
+    EXPECT_EQ(loaded->key(4), TKlic{});
 }
 
 // A file saved by an editor as UTF-8 starts with a byte order mark.
@@ -195,46 +195,46 @@ TEST_F(KeyListFile, ByteOrderMarkIsSkippedAndKept) {
                          "[Obecne]\r\nPocetKlicu=2\r\n[Klic0001]\r\nID=0A0B0C0D0E0F10\r\n"
                          "Komentar=first\r\nPatro05=1\r\n[Klic0002]\r\nID=22\r\n");
     auto t = table();
-    ASSERT_EQ(NactiSeznamKlicu(path, *t), 2);
-    EXPECT_EQ(t->klic(1), key("0A0B0C0D0E0F10", "first", {5}));
-    EXPECT_EQ(t->klic(2).ID, "22");
+    ASSERT_EQ(LoadKeyListFile(path, *t), 2);
+    EXPECT_EQ(t->key(1), key("0A0B0C0D0E0F10", "first", {5}));
+    EXPECT_EQ(t->key(2).ID, "22");
 
-    t->klic(2).Komentar = "second";
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    t->key(2).Komentar = "second";
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     const std::string text = readBytes(path);
     EXPECT_EQ(text.rfind(mark + "[Obecne]\r\nPocetKlicu=2\r\n[Klic0001]\r\n", 0), 0u);
     EXPECT_EQ(text.find("[Obecne]", mark.size() + 1), std::string::npos);
     auto loaded = table();
-    ASSERT_EQ(NactiSeznamKlicu(path, *loaded), 2);
-    EXPECT_EQ(loaded->klic(1), t->klic(1));
-    EXPECT_EQ(loaded->klic(2), t->klic(2));
+    ASSERT_EQ(LoadKeyListFile(path, *loaded), 2);
+    EXPECT_EQ(loaded->key(1), t->key(1));
+    EXPECT_EQ(loaded->key(2), t->key(2));
 }
 
 TEST_F(KeyListFile, LineEndsInACommentPlantNoKey) {
     auto t = table();
     t->PocetKlicu = 2;
-    t->klic(1) = key("01", "x\r\nPatro01=1\r\n[Klic0002]\r\nPatro24=1", {});
-    t->klic(2) = key("02", "a\0b\rc\nd"s, {});
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    t->key(1) = key("01", "x\r\nPatro01=1\r\n[Klic0002]\r\nPatro24=1", {});
+    t->key(2) = key("02", "a\0b\rc\nd"s, {});
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
 
     auto loaded = table();
-    ASSERT_EQ(NactiSeznamKlicu(path, *loaded), 2);
-    EXPECT_EQ(loaded->klic(1).Komentar, "x  Patro01=1  [Klic0002]  Patro24=1");
-    EXPECT_EQ(loaded->klic(2).Komentar, "a b c d");
-    EXPECT_EQ(loaded->klic(1).Patra, t->klic(1).Patra);
-    EXPECT_EQ(loaded->klic(2).Patra, t->klic(2).Patra);
+    ASSERT_EQ(LoadKeyListFile(path, *loaded), 2);
+    EXPECT_EQ(loaded->key(1).Komentar, "x  Patro01=1  [Klic0002]  Patro24=1");
+    EXPECT_EQ(loaded->key(2).Komentar, "a b c d");
+    EXPECT_EQ(loaded->key(1).Patra, t->key(1).Patra);
+    EXPECT_EQ(loaded->key(2).Patra, t->key(2).Patra);
 }
 
 class FailedSave : public KeyListFile {
   protected:
     void SetUp() override {
         old->PocetKlicu = 1;
-        old->klic(1) = key("0102", "old", {1});
-        ASSERT_EQ(UlozSeznamKlicu(path, *old), std::nullopt);
+        old->key(1) = key("0102", "old", {1});
+        ASSERT_EQ(SaveKeyListFile(path, *old), std::nullopt);
         oldBytes = readBytes(path);
         changed->PocetKlicu = 300;
         for (int k = 1; k <= 300; ++k)
-            changed->klic(k) = key("FF", "new", {2});
+            changed->key(k) = key("FF", "new", {2});
     }
     // The folder holds the old file alone, byte for byte.
     void expectOldFileWhole() {
@@ -251,13 +251,13 @@ class FailedSave : public KeyListFile {
 
 TEST_F(FailedSave, WriteProtectedFileIsRefused) {
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(UlozSeznamKlicu(path, *changed), "Unable to write to " + path);
+    EXPECT_EQ(SaveKeyListFile(path, *changed), "Unable to write to " + path);
     expectOldFileWhole();
 }
 
 TEST_F(FailedSave, MissingFolder) {
     const std::string elsewhere = folder.file("missing/seznam.ZAK");
-    EXPECT_EQ(UlozSeznamKlicu(elsewhere, *changed), "Unable to write to " + elsewhere);
+    EXPECT_EQ(SaveKeyListFile(elsewhere, *changed), "Unable to write to " + elsewhere);
     expectOldFileWhole();
 }
 
@@ -269,7 +269,7 @@ TEST_F(FailedSave, FullDiskLeavesTheOldFileWhole) {
     rlimit small = oldLimit;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = UlozSeznamKlicu(path, *changed);
+    const auto result = SaveKeyListFile(path, *changed);
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     signal(SIGXFSZ, oldSignal);
 
@@ -279,13 +279,13 @@ TEST_F(FailedSave, FullDiskLeavesTheOldFileWhole) {
 
 TEST_F(KeyListFile, ReplacedFileKeepsPermissionsAndLinks) {
     auto t = table();
-    ASSERT_EQ(UlozSeznamKlicu(path, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *t), std::nullopt);
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     const std::string link = folder.file("odkaz.ZAK");
     ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
 
     t->PocetKlicu = 1;
-    ASSERT_EQ(UlozSeznamKlicu(link, *t), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(link, *t), std::nullopt);
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -298,13 +298,13 @@ TEST_F(KeyListFile, LoadingWhatCannotBeReadGivesAnEmptyTable) {
     ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0600), 0);
     const std::string big = folder.file("big.ZAK");
     writeBytes(big, "[Obecne]\r\nPocetKlicu=1\r\n");
-    ASSERT_EQ(truncate(big.c_str(), MaxVelikostSouboru + 1), 0);
+    ASSERT_EQ(truncate(big.c_str(), MaxFileSize + 1), 0);
 
     for (const std::string& name :
          {folder.file("none.ZAK"), folder.path().string(), folder.file("pipe"), big}) {
         auto t = table();
         t->PocetKlicu = 2;
-        EXPECT_EQ(NactiSeznamKlicu(name, *t), 0) << name;
+        EXPECT_EQ(LoadKeyListFile(name, *t), 0) << name;
         EXPECT_EQ(t->PocetKlicu, 0) << name;
     }
 }

@@ -36,7 +36,7 @@ std::string printed(const KeyTable& t, const std::string& pdf) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf));
-    EXPECT_EQ(TiskniSeznamKlicu(&printer, t, QStringLiteral("10.12.2024")), QString());
+    EXPECT_EQ(PrintKeyList(&printer, t, QStringLiteral("10.12.2024")), QString());
     return pdfText(pdf);
 }
 
@@ -48,9 +48,9 @@ TEST(KeyListPdf, PrintsTheListingAsText) {
     test::TempFolder folder;
     const auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = 2;
-    t->klic(1).ID = "0A1B2C3D4E5F60";
-    t->klic(1).Komentar = Utf8ToCp1250("Kancelář flotila", Undefined::Refuse).text;
-    t->klic(1).Patra[2] = t->klic(1).Patra[23] = 1;
+    t->key(1).ID = "0A1B2C3D4E5F60";
+    t->key(1).Komentar = Utf8ToCp1250("Kancelář flotila", Undefined::Refuse).text;
+    t->key(1).Patra[2] = t->key(1).Patra[23] = 1;
 
     const std::string text = printed(*t, folder.file("seznam.pdf"));
     EXPECT_TRUE(has(text, "ZAK1 - seznam přístupových klíčů:")) << text;
@@ -70,7 +70,7 @@ TEST(KeyListPdf, LongListRunsOnOverPages) {
     const auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = 100;
     for (int k = 1; k <= 100; ++k)
-        t->klic(k).ID = "ID" + std::to_string(k);
+        t->key(k).ID = "ID" + std::to_string(k);
 
     const std::string text = printed(*t, folder.file("seznam.pdf"));
     int pages = 0;
@@ -89,7 +89,7 @@ TEST(KeyListPdf, PrinterThatCannotBeginGivesTheMessage) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QStringLiteral("/nonexistent-folder/seznam.pdf"));
     const auto t = std::make_unique<KeyTable>();
-    EXPECT_EQ(TiskniSeznamKlicu(&printer, *t, QStringLiteral("1.1.2024")),
+    EXPECT_EQ(PrintKeyList(&printer, *t, QStringLiteral("1.1.2024")),
               QStringLiteral("Unable to print to /nonexistent-folder/seznam.pdf"));
 }
 

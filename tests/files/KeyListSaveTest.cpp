@@ -35,9 +35,9 @@ std::unique_ptr<KeyTable> keys(int count) {
     auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = static_cast<std::uint16_t>(count);
     for (int k = 1; k <= count; ++k) {
-        t->klic(k).ID = "0102030405060" + std::to_string(k % 10);
-        t->klic(k).Kod = ID2Kod(t->klic(k).ID).Kod;
-        t->klic(k).Komentar = "Klic " + std::to_string(k);
+        t->key(k).ID = "0102030405060" + std::to_string(k % 10);
+        t->key(k).Kod = ID2Kod(t->key(k).ID).Kod;
+        t->key(k).Komentar = "Klic " + std::to_string(k);
     }
     return t;
 }
@@ -106,7 +106,7 @@ TEST_F(KeyListSave, NewFileNeverGrantsMoreThanTheOldOneWhileItIsWritten) {
     const bool root = geteuid() == 0;
     for (const mode_t oldMode : {0600u, 0640u}) {
         SCOPED_TRACE(oldMode == 0600 ? "old file 0600" : "old file 0640");
-        ASSERT_EQ(UlozSeznamKlicu(path, *keys(1)), std::nullopt);
+        ASSERT_EQ(SaveKeyListFile(path, *keys(1)), std::nullopt);
         ASSERT_EQ(chmod(path.c_str(), oldMode), 0);
         if (root) {
             ASSERT_EQ(chown(path.c_str(), 0, SharedGroup), 0);
@@ -128,7 +128,7 @@ TEST_F(KeyListSave, NewFileNeverGrantsMoreThanTheOldOneWhileItIsWritten) {
         rlimit small = oldLimit;
         small.rlim_cur = 4096;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const auto result = UlozSeznamKlicu(path, *changed);
+        const auto result = SaveKeyListFile(path, *changed);
         setrlimit(RLIMIT_FSIZE, &oldLimit);
         sigaction(SIGXFSZ, &before, nullptr);
 
@@ -147,11 +147,11 @@ TEST_F(KeyListSave, NewFileNeverGrantsMoreThanTheOldOneWhileItIsWritten) {
 TEST_F(KeyListSave, RootKeepsOwnerGroupAndMode) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to give the file another owner";
-    ASSERT_EQ(UlozSeznamKlicu(path, *keys(1)), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *keys(1)), std::nullopt);
     ASSERT_EQ(chown(path.c_str(), OtherOwner, SharedGroup), 0);
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
 
-    ASSERT_EQ(UlozSeznamKlicu(path, *keys(2)), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *keys(2)), std::nullopt);
     const struct stat st = statOf(path);
     EXPECT_EQ(st.st_uid, OtherOwner);
     EXPECT_EQ(st.st_gid, SharedGroup);
@@ -164,7 +164,7 @@ TEST_F(KeyListSave, RootKeepsOwnerGroupAndMode) {
 TEST_F(KeyListSave, GroupMemberKeepsTheSharedGroup) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as two users";
-    ASSERT_EQ(UlozSeznamKlicu(path, *keys(1)), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(path, *keys(1)), std::nullopt);
     ASSERT_EQ(chown(path.c_str(), OtherOwner, SharedGroup), 0);
     ASSERT_EQ(chmod(path.c_str(), 0660), 0);
     ASSERT_EQ(chown(folder.path().c_str(), Writer, Writer), 0);
@@ -176,7 +176,7 @@ TEST_F(KeyListSave, GroupMemberKeepsTheSharedGroup) {
         const gid_t groups[] = {SharedGroup};
         if (setgroups(1, groups) != 0 || setgid(Writer) != 0 || setuid(Writer) != 0)
             _exit(2);
-        _exit(UlozSeznamKlicu(path, *changed) ? 1 : 0);
+        _exit(SaveKeyListFile(path, *changed) ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -192,7 +192,7 @@ TEST_F(KeyListSave, GroupMemberKeepsTheSharedGroup) {
 
 TEST_F(KeyListSave, NewFileTakesTheUmask) {
     const mode_t old = umask(027);
-    const auto result = UlozSeznamKlicu(path, *keys(1));
+    const auto result = SaveKeyListFile(path, *keys(1));
     umask(old);
     ASSERT_EQ(result, std::nullopt);
     EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
@@ -201,12 +201,12 @@ TEST_F(KeyListSave, NewFileTakesTheUmask) {
 TEST_F(KeyListSave, LongestNameSaves) {
     const std::string name = std::string(246, 'k') + ".ZAK";  // 250 bytes
     const std::string longPath = folder.file(name);
-    ASSERT_EQ(UlozSeznamKlicu(longPath, *keys(1)), std::nullopt);
-    ASSERT_EQ(UlozSeznamKlicu(longPath, *keys(3)), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(longPath, *keys(1)), std::nullopt);
+    ASSERT_EQ(SaveKeyListFile(longPath, *keys(3)), std::nullopt);
 
     auto loaded = std::make_unique<KeyTable>();
-    EXPECT_EQ(NactiSeznamKlicu(longPath, *loaded), 3);
-    EXPECT_EQ(loaded->klic(3).Komentar, "Klic 3");
+    EXPECT_EQ(LoadKeyListFile(longPath, *loaded), 3);
+    EXPECT_EQ(loaded->key(3).Komentar, "Klic 3");
     EXPECT_EQ(filesIn(folder.path()), 1);
 }
 

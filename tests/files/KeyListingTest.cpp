@@ -85,7 +85,7 @@ std::vector<std::string> titleBlock() {
 TEST(KeyListing, EmptyTablePrintsTheTitleBlock) {
     const auto t = std::make_unique<KeyTable>();
     RecordingOutput out;
-    VypisSeznamKlicu(*t, kDate, out);
+    WriteKeyListing(*t, kDate, out);
     EXPECT_TRUE(out.began);
     EXPECT_TRUE(out.ended);
     std::vector<std::string> lines;
@@ -100,10 +100,10 @@ TEST(KeyListing, EmptyTablePrintsTheTitleBlock) {
 TEST(KeyListing, TwoLinesAndAnEmptyOnePerKey) {
     const auto t = std::make_unique<KeyTable>();
     t->PocetKlicu = 7;
-    t->klic(1).Komentar = std::string(45, 'c');
-    t->klic(2).ID = "0123456789ABCDEF01";
-    t->klic(2).Patra.fill(1);
-    TKlic& k7 = t->klic(7);
+    t->key(1).Komentar = std::string(45, 'c');
+    t->key(2).ID = "0123456789ABCDEF01";
+    t->key(2).Patra.fill(1);
+    TKlic& k7 = t->key(7);
     k7.ID = "0A1B2C3D4E5F60";
     k7.Komentar = std::string(
         "Kancel\xE1"
@@ -112,7 +112,7 @@ TEST(KeyListing, TwoLinesAndAnEmptyOnePerKey) {
     k7.Patra[2] = k7.Patra[23] = 1;
 
     RecordingOutput out;
-    VypisSeznamKlicu(*t, kDate, out);
+    WriteKeyListing(*t, kDate, out);
     ASSERT_EQ(out.lines.size(), titleBlock().size() + 7 * 3);
     const auto keyLine = [&](int k, int n) {
         return out.lines[titleBlock().size() + 3 * (k - 1) + n];
@@ -152,9 +152,9 @@ TEST(KeyListing, TwoLinesAndAnEmptyOnePerKey) {
 }
 
 TEST(KeyListing, NumbersUpTo2000FillTwelvePlaces) {
-    EXPECT_EQ(CisloKlice(1), "       1.   ");
-    EXPECT_EQ(CisloKlice(42), "      42.   ");
-    EXPECT_EQ(CisloKlice(2000), "    2000.   ");
+    EXPECT_EQ(KeyNumberColumn(1), "       1.   ");
+    EXPECT_EQ(KeyNumberColumn(42), "      42.   ");
+    EXPECT_EQ(KeyNumberColumn(2000), "    2000.   ");
 }
 
 // A page of fixed-pitch text: a character is as wide and as high as its font's points.
@@ -275,7 +275,7 @@ TEST(PagedTextOutput, ListingBreaksPagesBetweenAnyTwoLines) {
     t->PocetKlicu = 40;
     FakeSurface page(68 * 12, 500);
     PagedTextOutput out(page);
-    VypisSeznamKlicu(*t, kDate, out);
+    WriteKeyListing(*t, kDate, out);
     int lastPage = 0;
     bool breakInsideAKey = false;
     for (std::size_t i = 0; i < page.draws.size(); ++i) {

@@ -21,7 +21,7 @@ bool sameKeys(const zak::KeyTable& a, const zak::KeyTable& b) {
     if (a.PocetKlicu != b.PocetKlicu)
         return false;
     for (int n = 1; n <= a.PocetKlicu; ++n) {
-        if (!(a.klic(n) == b.klic(n)))
+        if (!(a.key(n) == b.key(n)))
             return false;
     }
     return true;
@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The tables are large: on the heap, not on the fuzzer's stack.
     auto table = std::make_unique<zak::KeyTable>();
     table->PocetKlicu = 1;
-    table->klic(1).Komentar = "before";
+    table->key(1).Komentar = "before";
     if (!zak::CsvToKeys(csv, *table).empty()) {
-        check(table->PocetKlicu == 1 && table->klic(1).Komentar == "before");
+        check(table->PocetKlicu == 1 && table->key(1).Komentar == "before");
         return 0;
     }
     auto again = std::make_unique<zak::KeyTable>();

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(zak::ReadSoundKeyList(zak::NewKeyListFile(*keys), *back).faults.empty());
         check(back->PocetKlicu == keys->PocetKlicu);
         for (int k = 1; k <= keys->PocetKlicu; ++k)
-            check(back->klic(k) == keys->klic(k));
+            check(back->key(k) == keys->key(k));
     }
     return 0;
 }

@@ -125,7 +125,7 @@ struct Rig {
             return burst.size() == 16 &&
                    pamet[a] == burst[static_cast<std::size_t>(1 + a - *block)];
         };
-        for (int a = 0; a < VelikostPameti; ++a) {
+        for (int a = 0; a < MemorySize; ++a) {
             if (pamet[a] == before[static_cast<std::size_t>(a)])
                 continue;
             check(block && a >= *block && a < *block + BlockLength);
@@ -138,7 +138,7 @@ struct Rig {
         const bool askedKey = lastKeyAsked;
         const Bytes held = lastBlockBurst;
         const Bytes heldKey = lastKeyBurst;
-        std::vector<std::uint8_t> before(pamet.data(), pamet.data() + VelikostPameti);
+        std::vector<std::uint8_t> before(pamet.data(), pamet.data() + MemorySize);
         window.keysToImage = false;
         link.Comm321ReceiveData(b.data(), static_cast<std::uint16_t>(b.size()));
         if (b.size() == 16 && b[0] == 0x11 && ChecksumOk(b.data(), b.size()))
@@ -152,13 +152,13 @@ struct Rig {
         else
             checkImage(before, block, b, held);
         takeRequests();
-        check(klice.PocetKlicu <= MaxKlicu && klice.PocetKlicu <= KapacitaTabulky(klice));
+        check(klice.PocetKlicu <= MaxKeys && klice.PocetKlicu <= TableCapacity(klice));
     }
 
     void tick(std::chrono::milliseconds later) {
         const std::optional<int> block = readBlock;
         const bool askedKey = lastKeyAsked;
-        std::vector<std::uint8_t> before(pamet.data(), pamet.data() + VelikostPameti);
+        std::vector<std::uint8_t> before(pamet.data(), pamet.data() + MemorySize);
         window.keysToImage = false;
         clock.now += later;
         link.Tick();
@@ -189,10 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Rig rig;
     // The table's settings decide where an upload ends and whether a reported key fits.
     const std::uint8_t setup = in.byte();
-    const int keys = (setup & 0x07) == 7 ? MaxKlicu : (setup & 0x07) * 3;
+    const int keys = (setup & 0x07) == 7 ? MaxKeys : (setup & 0x07) * 3;
     for (int k = 0; k < keys; ++k)
         PridejKlic(rig.klice);
-    rig.klice.UkladatKomentare = (setup & 0x08) != 0 && keys <= Kapacita(rig.klice.DelkaKomentare);
+    rig.klice.UkladatKomentare = (setup & 0x08) != 0 && keys <= Capacity(rig.klice.DelkaKomentare);
     rig.klice.LimitNacitani = (setup & 0x10) ? 65535 : 2000;
     Keys2Mem(rig.klice, rig.pamet);
 

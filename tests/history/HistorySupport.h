@@ -23,8 +23,8 @@ inline std::string UnitImage(const std::vector<TestKey>& keys) {
     auto table = std::make_unique<KeyTable>();
     for (const TestKey& k : keys) {
         const int n = PridejKlic(*table);
-        TKlic& key = table->klic(n);
-        const IdAKod id = ID2Kod(k.id);
+        TKlic& key = table->key(n);
+        const IdAndCode id = ID2Kod(k.id);
         key.ID = id.ID;
         key.Kod = id.Kod;
         for (const int floor : k.floors)
@@ -35,7 +35,7 @@ inline std::string UnitImage(const std::vector<TestKey>& keys) {
     }
     MemoryImage image;
     Keys2Mem(*table, image);
-    return std::string(reinterpret_cast<const char*>(image.data()), VelikostPameti);
+    return std::string(reinterpret_cast<const char*>(image.data()), MemorySize);
 }
 
 }  // namespace zak::test

@@ -16,7 +16,7 @@ std::vector<int> bajty(const MemoryImage& m, int od, int pocet) {
 
 TKlic klic(const std::string& id, std::initializer_list<int> patra, std::string komentar = {}) {
     TKlic k;
-    const IdAKod r = ID2Kod(id);
+    const IdAndCode r = ID2Kod(id);
     k.ID = r.ID;
     k.Kod = r.Kod;
     for (int p : patra)
@@ -38,15 +38,15 @@ TEST(Keys2Mem, HeaderOfAnEmptyTable) {
         Keys2Mem(t, m);
         EXPECT_EQ(bajty(m, 28, 4), c.hlavicka);
         // Only the four header bytes are written and shown.
-        for (int a = 0; a < VelikostPameti; ++a)
-            EXPECT_EQ(m.zobrazeno(a), a >= 28 && a < 32) << a;
+        for (int a = 0; a < MemorySize; ++a)
+            EXPECT_EQ(m.shown(a), a >= 28 && a < 32) << a;
     }
 }
 
 TEST(Keys2Mem, RecordKeepsIdByteZeroFirstAndTheRestReversed) {
     KeyTable t;
     t.PocetKlicu = 1;
-    t.klic(1) = klic("0A1B2C3D4E5F60", {1, 9, 24});
+    t.key(1) = klic("0A1B2C3D4E5F60", {1, 9, 24});
     MemoryImage m;
     Keys2Mem(t, m);
     EXPECT_EQ(bajty(m, 32, 10),
@@ -59,9 +59,9 @@ TEST(Keys2Mem, CommentsFollowTheRecordsPaddedOrCut) {
     t.UkladatKomentare = true;
     t.DelkaKomentare = 10;
     for (int n = 1; n <= 5; ++n)
-        t.klic(n) = klic("", {}, "k" + std::to_string(n));
-    t.klic(3).Komentar = "0123456789abc";
-    t.klic(4).Komentar = std::string("\xE8\xE1\0z", 4);  // Windows-1250 bytes and a zero byte
+        t.key(n) = klic("", {}, "k" + std::to_string(n));
+    t.key(3).Komentar = "0123456789abc";
+    t.key(4).Komentar = std::string("\xE8\xE1\0z", 4);  // Windows-1250 bytes and a zero byte
     MemoryImage m;
     Keys2Mem(t, m);
     EXPECT_EQ(bajty(m, 30, 2), (std::vector<int>{0, 5}));
@@ -70,20 +70,20 @@ TEST(Keys2Mem, CommentsFollowTheRecordsPaddedOrCut) {
     EXPECT_EQ(bajty(m, 102, 10),
               (std::vector<int>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
     EXPECT_EQ(bajty(m, 112, 4), (std::vector<int>{0xE8, 0xE1, 0x00, 'z'}));
-    EXPECT_TRUE(m.zobrazeno(131));
-    EXPECT_FALSE(m.zobrazeno(132));  // the data ends before 132
+    EXPECT_TRUE(m.shown(131));
+    EXPECT_FALSE(m.shown(132));  // the data ends before 132
 }
 
 TEST(Keys2Mem, LeavesBytesPastTheDataEnd) {
     MemoryImage m;
-    m.zapis(5, 0x55);
-    m.zapis(200, 0x77);
+    m.write(5, 0x55);
+    m.write(200, 0x77);
     KeyTable t;
     t.PocetKlicu = 1;
     Keys2Mem(t, m);
     EXPECT_EQ(m[5], 0x55);
     EXPECT_EQ(m[200], 0x77);
-    EXPECT_TRUE(m.zobrazeno(200));
+    EXPECT_TRUE(m.shown(200));
 }
 
 TEST(Conversion, RoundTripOfAFullTableWithCommentsAtEveryLength) {
@@ -91,11 +91,11 @@ TEST(Conversion, RoundTripOfAFullTableWithCommentsAtEveryLength) {
         KeyTable t;
         t.UkladatKomentare = true;
         t.DelkaKomentare = static_cast<std::uint16_t>(delka);
-        t.PocetKlicu = static_cast<std::uint16_t>(Kapacita(delka));
+        t.PocetKlicu = static_cast<std::uint16_t>(Capacity(delka));
         for (int n = 1; n <= t.PocetKlicu; ++n) {
             const std::string id = Kod2ID({static_cast<std::uint8_t>(n),
                                            static_cast<std::uint8_t>(n >> 8), 1, 2, 3, 4, 0xFF});
-            t.klic(n) =
+            t.key(n) =
                 klic(id, {n % 24 + 1, 24},
                      std::string(static_cast<std::size_t>(delka), static_cast<char>('A' + n % 26)));
         }
@@ -107,7 +107,7 @@ TEST(Conversion, RoundTripOfAFullTableWithCommentsAtEveryLength) {
         zpet.PocetKlicu = t.PocetKlicu;
         Mem2Keys(m, zpet);
         for (int n = 1; n <= t.PocetKlicu; ++n)
-            ASSERT_EQ(zpet.klic(n), t.klic(n)) << delka << " " << n;
+            ASSERT_EQ(zpet.key(n), t.key(n)) << delka << " " << n;
     }
 }
 
@@ -116,68 +116,68 @@ TEST(Conversion, ACountAboveTheCapacityStopsAtTheCapacity) {
     KeyTable t;
     t.UkladatKomentare = true;
     t.DelkaKomentare = 50;
-    t.PocetKlicu = MaxKlicu;
-    for (int n = 1; n <= MaxKlicu; ++n)
-        t.klic(n).Komentar = std::string(60, 'x');
+    t.PocetKlicu = MaxKeys;
+    for (int n = 1; n <= MaxKeys; ++n)
+        t.key(n).Komentar = std::string(60, 'x');
     MemoryImage m;
     Keys2Mem(t, m);
     EXPECT_EQ(m[30] * 256 + m[31], 545);
     EXPECT_EQ(m[32 + 545 * 60 - 1], 'x');
-    EXPECT_FALSE(m.zobrazeno(32 + 545 * 60));
+    EXPECT_FALSE(m.shown(32 + 545 * 60));
 
     KeyTable zpet = t;
-    zpet.klic(546).Komentar = "untouched";
+    zpet.key(546).Komentar = "untouched";
     Mem2Keys(m, zpet);
-    EXPECT_EQ(zpet.klic(545).Komentar, std::string(50, 'x'));
-    EXPECT_EQ(zpet.klic(546).Komentar, "untouched");
+    EXPECT_EQ(zpet.key(545).Komentar, std::string(50, 'x'));
+    EXPECT_EQ(zpet.key(546).Komentar, "untouched");
 }
 
 TEST(Mem2Keys, WithoutCommentsNamesTheKeysAndReadsTheFloorBits) {
     MemoryImage m;
     const int zaznam[] = {0x0A, 0x60, 0x5F, 0x4E, 0x3D, 0x2C, 0x1B, 0x01, 0x01, 0x80};
     for (int i = 0; i < 10; ++i)
-        m.zapis(32 + i, static_cast<std::uint8_t>(zaznam[i]));
+        m.write(32 + i, static_cast<std::uint8_t>(zaznam[i]));
     for (int i = 0; i < 10; ++i)
-        m.zapis(42 + i, 0xFF);  // erased memory
+        m.write(42 + i, 0xFF);  // erased memory
     KeyTable t;
     t.PocetKlicu = 2;
-    t.klic(3).Komentar = "above the count";
+    t.key(3).Komentar = "above the count";
     Mem2Keys(m, t);
-    EXPECT_EQ(t.klic(1), klic("0A1B2C3D4E5F60", {1, 9, 24}, "Klic c. 1"));
-    EXPECT_EQ(t.klic(2).ID, "FFFFFFFFFFFFFF");
-    for (auto p : t.klic(2).Patra)
+    EXPECT_EQ(t.key(1), klic("0A1B2C3D4E5F60", {1, 9, 24}, "Klic c. 1"));
+    EXPECT_EQ(t.key(2).ID, "FFFFFFFFFFFFFF");
+    for (auto p : t.key(2).Patra)
         EXPECT_EQ(p, 1);
-    EXPECT_EQ(t.klic(3).Komentar, "above the count");
+    EXPECT_EQ(t.key(3).Komentar, "above the count");
 }
 
 TEST(Mem2Keys, CommentKeepsTrailingBlanks) {
     MemoryImage m;
     const char pole[] = {'A', 'B', ' ', ' ', ' '};
     for (int i = 0; i < 5; ++i)
-        m.zapis(42 + i, static_cast<std::uint8_t>(pole[i]));
+        m.write(42 + i, static_cast<std::uint8_t>(pole[i]));
     KeyTable t;
     t.PocetKlicu = 1;
     t.UkladatKomentare = true;
     t.DelkaKomentare = 5;
     Mem2Keys(m, t);
-    EXPECT_EQ(t.klic(1).Komentar, "AB   ");
+    EXPECT_EQ(t.key(1).Komentar, "AB   ");
 }
 
 TEST(MemoryImage, MapCellsFollowWritesAndInitialisation) {
     MemoryImage m;
-    EXPECT_TRUE(m.vezmiZmeny().prazdny());
-    m.zapis(0x1C, 0xAA);
-    m.zapis(0x40, 0);
-    m.zapis(VelikostPameti, 1);  // outside: ignored
-    m.zapis(-1, 1);
-    const auto r = m.vezmiZmeny();
-    EXPECT_EQ(r.prvni, 0x1C);
-    EXPECT_EQ(r.posledni, 0x40);
-    m.vynuluj();  // clearing the bytes leaves the cells
+    EXPECT_TRUE(m.takeChanges().empty());
+    m.write(0x1C, 0xAA);
+    m.write(0x40, 0);
+    m.write(MemorySize, 1);  // outside: ignored
+    m.write(-1, 1);
+    const auto r = m.takeChanges();
+    EXPECT_EQ(r.first, 0x1C);
+    EXPECT_EQ(r.last, 0x40);
+    m.zero();  // clearing the bytes leaves the cells
     EXPECT_EQ(m[0x1C], 0);
-    EXPECT_TRUE(m.zobrazeno(0x1C));
-    m.vyprazdniMapu();
-    EXPECT_FALSE(m.zobrazeno(0x1C));
+    EXPECT_TRUE(m.shown(0x1C));
+    m.clearMap();
+    EXPECT_FALSE(m.shown(0x1C));
 }
 
 }  // namespace

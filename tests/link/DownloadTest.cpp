@@ -30,7 +30,7 @@ TEST_P(Download, ReadsTheBlocksUpToTheEndAndStoresEachAtItsAddress) {
     LinkRig rig;
     FillPattern(rig.unit.memory());
     SetHead(rig.unit.memory(), c.comments, c.length, c.headCount);
-    rig.klice.LimitNacitani = static_cast<std::uint16_t>(c.limit);
+    rig.keyTable.LimitNacitani = static_cast<std::uint16_t>(c.limit);
 
     rig.link.DownloadButtClick();
     const std::vector<Request> served = rig.run();
@@ -41,20 +41,20 @@ TEST_P(Download, ReadsTheBlocksUpToTheEndAndStoresEachAtItsAddress) {
     for (const Request& r : served)
         ASSERT_LE(r.addr, LastBlockAddr);
 
-    EXPECT_EQ(rig.klice.PocetKlicu, c.count);
-    EXPECT_EQ(rig.klice.UkladatKomentare, c.comments);
-    EXPECT_EQ(TransferEnd(rig.klice), c.end);
+    EXPECT_EQ(rig.keyTable.PocetKlicu, c.count);
+    EXPECT_EQ(rig.keyTable.UkladatKomentare, c.comments);
+    EXPECT_EQ(TransferEnd(rig.keyTable), c.end);
     EXPECT_TRUE(rig.window.downloadFinished);
     EXPECT_EQ(rig.window.progressMax, c.end);
     EXPECT_EQ(rig.window.progressPos, 0);
 
     // Every byte read is the unit's byte of the same address; nothing else was written.
     const int readEnd = c.lastBlock + BlockLength;
-    for (int a = 0; a < VelikostPameti; ++a) {
+    for (int a = 0; a < MemorySize; ++a) {
         const bool read = a >= 28 && a < readEnd;
-        ASSERT_EQ(rig.pamet.zobrazeno(a), read) << "address " << a;
+        ASSERT_EQ(rig.memoryImage.shown(a), read) << "address " << a;
         if (read) {
-            ASSERT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)])
+            ASSERT_EQ(rig.memoryImage[a], rig.unit.memory()[static_cast<std::size_t>(a)])
                 << "address " << a;
         }
     }
@@ -86,18 +86,18 @@ TEST(DownloadKeys, TheTableHoldsTheUnitsKeysAfterTheDownload) {
     Keys2Mem(source, image);
 
     LinkRig rig;
-    for (int a = 28; a < VelikostPameti; ++a)
+    for (int a = 28; a < MemorySize; ++a)
         rig.unit.memory()[static_cast<std::size_t>(a)] = image[a];
     rig.link.DownloadButtClick();
     rig.run();
 
-    ASSERT_EQ(rig.klice.PocetKlicu, 7);
-    EXPECT_EQ(rig.klice.DelkaKomentare, 12);
+    ASSERT_EQ(rig.keyTable.PocetKlicu, 7);
+    EXPECT_EQ(rig.keyTable.DelkaKomentare, 12);
     for (int k = 1; k <= 7; ++k) {
-        EXPECT_EQ(rig.klice.klic(k).ID, source.klic(k).ID);
-        EXPECT_EQ(rig.klice.klic(k).Kod, source.klic(k).Kod);
-        EXPECT_EQ(rig.klice.klic(k).Patra, source.klic(k).Patra);
-        EXPECT_EQ(rig.klice.klic(k).Komentar, (source.klic(k).Komentar + "      ").substr(0, 12));
+        EXPECT_EQ(rig.keyTable.key(k).ID, source.key(k).ID);
+        EXPECT_EQ(rig.keyTable.key(k).Kod, source.key(k).Kod);
+        EXPECT_EQ(rig.keyTable.key(k).Patra, source.key(k).Patra);
+        EXPECT_EQ(rig.keyTable.key(k).Komentar, (source.key(k).Komentar + "      ").substr(0, 12));
     }
 }
 
@@ -105,7 +105,7 @@ TEST(DownloadStop, AStopEndsTheDownloadAtTheNextReplyWithWhatWasRead) {
     LinkRig rig;
     FillPattern(rig.unit.memory());
     SetHead(rig.unit.memory(), false, 0, 100);
-    rig.pamet.zapis(500, 0xEE);  // an earlier byte the download will not reach
+    rig.memoryImage.write(500, 0xEE);  // an earlier byte the download will not reach
 
     rig.link.DownloadButtClick();
     for (int i = 0; i < 3; ++i)
@@ -121,9 +121,9 @@ TEST(DownloadStop, AStopEndsTheDownloadAtTheNextReplyWithWhatWasRead) {
 
     EXPECT_TRUE(rig.window.downloadFinished);
     EXPECT_FALSE(rig.link.StopRequest());
-    EXPECT_EQ(rig.klice.PocetKlicu, 100);
-    EXPECT_EQ(rig.pamet[500], 0xEE);
-    EXPECT_FALSE(rig.pamet.zobrazeno(84));
+    EXPECT_EQ(rig.keyTable.PocetKlicu, 100);
+    EXPECT_EQ(rig.memoryImage[500], 0xEE);
+    EXPECT_FALSE(rig.memoryImage.shown(84));
     EXPECT_EQ(rig.window.progressPos, 0);
 }
 
@@ -136,7 +136,7 @@ TEST(DownloadStop, AStopWhileIdleDoesNotShortenTheNextDownload) {
 
     rig.link.DownloadButtClick();
     EXPECT_EQ(rig.run().size(), 8u);  // 28 .. 126: TransferEnd 132
-    EXPECT_EQ(rig.klice.PocetKlicu, 10);
+    EXPECT_EQ(rig.keyTable.PocetKlicu, 10);
 }
 
 }  // namespace

@@ -66,10 +66,10 @@ class FakePort : public LinkPort {
 
 class FakeWindow : public LinkWindow {
   public:
-    FakeWindow(KeyTable& t, MemoryImage& m) : klice(t), pamet(m) {}
+    FakeWindow(KeyTable& t, MemoryImage& m) : keyTable(t), memoryImage(m) {}
 
-    KeyTable& klice;
-    MemoryImage& pamet;
+    KeyTable& keyTable;
+    MemoryImage& memoryImage;
     std::vector<std::string> log;
     std::vector<std::string> messages;
     int progressMax = 20032;
@@ -84,12 +84,12 @@ class FakeWindow : public LinkWindow {
         progressMax = maximum;
         progressPos = position;
     }
-    void ImageChanged() override { pamet.vezmiZmeny(); }
+    void ImageChanged() override { memoryImage.takeChanges(); }
     void DownloadFinished() override {
         downloadFinished = true;
-        Mem2Keys(pamet, klice);
+        Mem2Keys(memoryImage, keyTable);
     }
-    void KeysToImage() override { Keys2Mem(klice, pamet); }
+    void KeysToImage() override { Keys2Mem(keyTable, memoryImage); }
     void ShowKey(int n) override { shownKey = n; }
     void ShowKeyRow(int n) override { rowShown = n; }
     void ShowPresentedId(const std::string& id) override { presentedId = id; }
@@ -105,12 +105,12 @@ class FakeClock : public LinkClock {
 
 // The link, its surroundings and a unit to talk to.
 struct LinkRig {
-    KeyTable klice;
-    MemoryImage pamet;
+    KeyTable keyTable;
+    MemoryImage memoryImage;
     FakePort port;
-    FakeWindow window{klice, pamet};
+    FakeWindow window{keyTable, memoryImage};
     FakeClock clock;
-    ZakLink link{klice, pamet, port, window, clock};
+    ZakLink link{keyTable, memoryImage, port, window, clock};
     sim::ZakUnit unit;
 
     void feed(const Bytes& burst) {
@@ -179,10 +179,10 @@ inline void FillPattern(sim::ZakUnit::Memory& m) {
 
 // The unit's head: comment marker and length, key count.
 inline void SetHead(sim::ZakUnit::Memory& m, bool comments, int length, int count) {
-    m[AdrZnackaKomentaru] = comments ? ZnackaKomentaru : 0x00;
-    m[AdrDelkaKomentare] = static_cast<std::uint8_t>(length);
-    m[AdrPocetHi] = static_cast<std::uint8_t>(count >> 8);
-    m[AdrPocetLo] = static_cast<std::uint8_t>(count & 0xFF);
+    m[CommentMarkAddr] = comments ? CommentMark : 0x00;
+    m[CommentLengthAddr] = static_cast<std::uint8_t>(length);
+    m[KeyCountHiAddr] = static_cast<std::uint8_t>(count >> 8);
+    m[KeyCountLoAddr] = static_cast<std::uint8_t>(count & 0xFF);
 }
 
 // A table of n keys with distinct IDs, floors and comments.
@@ -192,11 +192,11 @@ inline void FillKeys(KeyTable& t, int n) {
         ASSERT_EQ(got, k);
         char id[15];
         std::snprintf(id, sizeof id, "%.6X%.8X", static_cast<unsigned>(k), 0xC0DE0000u + 31u * k);
-        const IdAKod kod = ID2Kod(id);
-        t.klic(k).ID = kod.ID;
-        t.klic(k).Kod = kod.Kod;
-        t.klic(k).Patra[static_cast<std::size_t>(k % 24)] = 1;
-        t.klic(k).Komentar = "Klíč " + std::to_string(k);
+        const IdAndCode idCode = ID2Kod(id);
+        t.key(k).ID = idCode.ID;
+        t.key(k).Kod = idCode.Kod;
+        t.key(k).Patra[static_cast<std::size_t>(k % 24)] = 1;
+        t.key(k).Komentar = "Klíč " + std::to_string(k);
     }
 }
 

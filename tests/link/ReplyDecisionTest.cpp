@@ -17,8 +17,8 @@ BlockData Block(std::uint8_t first) {
 }
 
 bool ImageUntouched(const MemoryImage& m) {
-    for (int a = 0; a < VelikostPameti; ++a)
-        if (m.zobrazeno(a))
+    for (int a = 0; a < MemorySize; ++a)
+        if (m.shown(a))
             return false;
     return true;
 }
@@ -49,14 +49,14 @@ TEST(ReplyDecision, OnlyTheReplyOfTheRequestSentLastIsActedUpon) {
             rig.feed(reply);
             EXPECT_EQ(rig.window.log.back().substr(rig.window.log.back().size() - 8), ": CRC OK");
             EXPECT_TRUE(rig.port.queued.empty());  // the transfer does not go on as another
-            EXPECT_TRUE(ImageUntouched(rig.pamet));
-            EXPECT_EQ(rig.klice.PocetKlicu, 0);
+            EXPECT_TRUE(ImageUntouched(rig.memoryImage));
+            EXPECT_EQ(rig.keyTable.PocetKlicu, 0);
             EXPECT_TRUE(rig.window.messages.empty());
 
             // The same reply once more, now unasked for, changes nothing either.
             rig.feed(reply);
             EXPECT_TRUE(rig.port.queued.empty());
-            EXPECT_TRUE(ImageUntouched(rig.pamet));
+            EXPECT_TRUE(ImageUntouched(rig.memoryImage));
             EXPECT_TRUE(rig.window.messages.empty());
         }
     }
@@ -74,7 +74,7 @@ TEST(ReplyDecision, ABurstFailingTheChecksumIsNotActedUponEvenWhileReplyValidIsS
     bad.back() ^= 0x01;
     rig.feed(bad);
     EXPECT_EQ(rig.window.log.back().substr(rig.window.log.back().size() - 12), ": CRC ERROR!");
-    EXPECT_EQ(rig.klice.PocetKlicu, 0);
+    EXPECT_EQ(rig.keyTable.PocetKlicu, 0);
     EXPECT_TRUE(rig.window.messages.empty());
 }
 
@@ -103,7 +103,7 @@ TEST(ReplyDecision, AFaultyReplyStallsTheDownloadAndARestartRecovers) {
         ASSERT_TRUE(rig.answer());
         ASSERT_TRUE(rig.answer());  // block 56, faulty
         EXPECT_TRUE(rig.port.queued.empty());
-        EXPECT_FALSE(rig.pamet.zobrazeno(56));
+        EXPECT_FALSE(rig.memoryImage.shown(56));
         EXPECT_FALSE(rig.window.downloadFinished);
 
         // Without any reply the line is busy until the reply wait has passed.
@@ -113,7 +113,7 @@ TEST(ReplyDecision, AFaultyReplyStallsTheDownloadAndARestartRecovers) {
         EXPECT_EQ(Addresses(rig.run()), (std::vector<int>{28, 42, 56, 70}));
         EXPECT_TRUE(rig.window.downloadFinished);
         for (int a = 28; a < 84; ++a)
-            ASSERT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
+            ASSERT_EQ(rig.memoryImage[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
     }
 }
 
@@ -132,12 +132,12 @@ TEST(ReplyDecision, ALateReplyToTheTransferBeforeARestartIsNotStored) {
         rig.feed(chunk.bytes);
 
     // The late block went nowhere; then the new download read everything in place.
-    EXPECT_FALSE(rig.pamet.zobrazeno(42));
+    EXPECT_FALSE(rig.memoryImage.shown(42));
     for (int a = 28; a < 42; ++a)
-        ASSERT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
+        ASSERT_EQ(rig.memoryImage[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
     EXPECT_EQ(Addresses(rig.run()), (std::vector<int>{28, 42, 56, 70}));
     for (int a = 28; a < 84; ++a)
-        ASSERT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
+        ASSERT_EQ(rig.memoryImage[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
 }
 
 TEST(ReplyDecision, ALostReplyHoldsARestartBackForTheReplyWaitOnly) {
@@ -186,7 +186,7 @@ TEST(ReplyDecision, BurstsThatAreNotOneWholeReplyAreNeverActedUpon) {
         rig.port.take();
         rig.feed(c.burst);
 
-        EXPECT_TRUE(ImageUntouched(rig.pamet));
+        EXPECT_TRUE(ImageUntouched(rig.memoryImage));
         EXPECT_TRUE(rig.port.queued.empty());
         // Logged whole: "<- ", three characters a byte, the verdict.
         EXPECT_EQ(rig.window.log.back().size(), 3 + 3 * c.burst.size() + 8);
@@ -202,7 +202,7 @@ TEST(ReplyDecision, ALastKeyQueryDuringADownloadFollowsItsEnd) {
     FillKeys(source, 10);
     MemoryImage image;
     Keys2Mem(source, image);
-    for (int a = 28; a < VelikostPameti; ++a)
+    for (int a = 28; a < MemorySize; ++a)
         rig.unit.memory()[static_cast<std::size_t>(a)] = image[a];
     rig.unit.present(ID2Kod("0A1B2C3D4E5F60").Kod);
 
@@ -214,10 +214,10 @@ TEST(ReplyDecision, ALastKeyQueryDuringADownloadFollowsItsEnd) {
     ASSERT_EQ(served.size(), 8u);  // blocks 42 .. 126, then the query
     EXPECT_EQ(served.back().code, FrameCode::CmdLastKey);
     EXPECT_TRUE(rig.window.downloadFinished);
-    ASSERT_EQ(rig.klice.PocetKlicu, 11);
+    ASSERT_EQ(rig.keyTable.PocetKlicu, 11);
     for (int k = 1; k <= 10; ++k)
-        EXPECT_EQ(rig.klice.klic(k).ID, source.klic(k).ID) << k;
-    EXPECT_EQ(rig.klice.klic(11).ID, "0A1B2C3D4E5F60");
+        EXPECT_EQ(rig.keyTable.key(k).ID, source.key(k).ID) << k;
+    EXPECT_EQ(rig.keyTable.key(11).ID, "0A1B2C3D4E5F60");
 }
 
 TEST(ReplyDecision, BurstsWhileThePortOpensAreOnlyLogged) {
@@ -226,12 +226,12 @@ TEST(ReplyDecision, BurstsWhileThePortOpensAreOnlyLogged) {
     rig.port.whileOpening = [&] { rig.feed(early); };
 
     rig.link.btnSendCRClick();
-    EXPECT_EQ(rig.klice.PocetKlicu, 0);
+    EXPECT_EQ(rig.keyTable.PocetKlicu, 0);
     EXPECT_EQ(rig.window.log.front(), "<- 13 0A 60 5F 4E 3D 2C 1B 9D : CRC OK");
     EXPECT_EQ(rig.port.take(), LastKeyRequest());
 
     rig.feed(early);  // now it answers the query
-    EXPECT_EQ(rig.klice.PocetKlicu, 1);
+    EXPECT_EQ(rig.keyTable.PocetKlicu, 1);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ void FiveKeys(LinkRig& rig) {
 // The image holds the unit's bytes from 28 up to `end`, each at its own address.
 void ExpectImageMatchesUnit(const LinkRig& rig, int end) {
     for (int a = 28; a < end; ++a)
-        ASSERT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << "address " << a;
+        ASSERT_EQ(rig.memoryImage[a], rig.unit.memory()[static_cast<std::size_t>(a)])
+            << "address " << a;
 }
 
 Bytes Text(const std::string& s) {
@@ -55,7 +56,7 @@ struct RestartWhileReading {
     void expectCleanRestart() {
         EXPECT_EQ(Addresses(rig.run()), (std::vector<int>{28, 42, 56, 70}));
         EXPECT_TRUE(rig.window.downloadFinished);
-        EXPECT_EQ(rig.klice.PocetKlicu, 5);
+        EXPECT_EQ(rig.keyTable.PocetKlicu, 5);
         ExpectImageMatchesUnit(rig, 84);
     }
 };
@@ -77,7 +78,7 @@ TEST(StrayBurst, ABurstThatIsNoReplyDoesNotReleaseARestart) {
         EXPECT_TRUE(r.rig.port.queued.empty());
 
         r.lateReplyArrives();  // logged, not stored, and now the restart goes out
-        EXPECT_FALSE(r.rig.pamet.zobrazeno(42));
+        EXPECT_FALSE(r.rig.memoryImage.shown(42));
         ExpectImageMatchesUnit(r.rig, 42);
         r.expectCleanRestart();
     }
@@ -113,8 +114,8 @@ TEST(StrayBurst, NoiseBeforeTheReplyDoesNotUseTheReplyUp) {
         for (const sim::LineChunk& chunk : rig.unit.answer(*r))
             rig.feed(chunk.bytes);
         if (presented) {
-            ASSERT_EQ(rig.klice.PocetKlicu, 1);
-            EXPECT_EQ(rig.klice.klic(1).ID, "0A1B2C3D4E5F60");
+            ASSERT_EQ(rig.keyTable.PocetKlicu, 1);
+            EXPECT_EQ(rig.keyTable.key(1).ID, "0A1B2C3D4E5F60");
         } else {
             EXPECT_EQ(rig.window.messages,
                       std::vector<std::string>{"Nebyl nově přiložen žádný klíč."});
@@ -131,7 +132,7 @@ TEST(StrayBurst, AReplySlowerThanTheOldWaitDoesNotMeetTheRestartedRequest) {
         ASSERT_TRUE(r.rig.port.queued.empty()) << "after " << (i + 1) * 100 << " ms";
     }
     r.lateReplyArrives();
-    EXPECT_FALSE(r.rig.pamet.zobrazeno(42));
+    EXPECT_FALSE(r.rig.memoryImage.shown(42));
     r.expectCleanRestart();
 }
 
@@ -162,9 +163,9 @@ TEST(StrayBurst, ACommandGivenWhileThePortOpensWaitsForTheLine) {
         rig.run();
 
         EXPECT_TRUE(rig.window.downloadFinished);
-        EXPECT_EQ(rig.klice.PocetKlicu, c.keys);
+        EXPECT_EQ(rig.keyTable.PocetKlicu, c.keys);
         for (int a = 32; a < 82; ++a)  // the five records; a key appended changes the head
-            ASSERT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
+            ASSERT_EQ(rig.memoryImage[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
         EXPECT_EQ(rig.unit.requestCount(), 5);  // one of them answered but abandoned
     }
 }
@@ -195,8 +196,8 @@ TEST(StrayBurst, EachFaultOfTheUnitPassesOrStallsButNeverShiftsABlock) {
             SCOPED_TRACE(std::string(upload ? "upload, " : "download, ") + c.name);
             LinkRig rig;
             if (upload) {
-                FillKeys(rig.klice, 5);
-                Keys2Mem(rig.klice, rig.pamet);
+                FillKeys(rig.keyTable, 5);
+                Keys2Mem(rig.keyTable, rig.memoryImage);
             } else {
                 FiveKeys(rig);
             }
@@ -219,10 +220,10 @@ TEST(StrayBurst, EachFaultOfTheUnitPassesOrStallsButNeverShiftsABlock) {
                 EXPECT_EQ(Addresses(rig.run()), (std::vector<int>{28, 42, 56, 70}));
             }
             for (int a = 28; a < 82; ++a)
-                ASSERT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
+                ASSERT_EQ(rig.memoryImage[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << a;
             if (!upload) {
                 EXPECT_TRUE(rig.window.downloadFinished);
-                EXPECT_EQ(rig.klice.PocetKlicu, 5);
+                EXPECT_EQ(rig.keyTable.PocetKlicu, 5);
             }
         }
     }
@@ -243,7 +244,7 @@ TEST(StrayBurst, ARepeatedKeyReplyDoesNotAnswerTheNextQuery) {
         rig.unit.present(ID2Kod("0A1B2C3D4E5F60").Kod);
         rig.link.btnSendCRClick();
         ASSERT_TRUE(rig.answer());
-        ASSERT_EQ(rig.klice.PocetKlicu, 1);
+        ASSERT_EQ(rig.keyTable.PocetKlicu, 1);
         const Bytes first = LastKeyReply(ID2Kod("0A1B2C3D4E5F60").Kod);
         rig.advance(std::chrono::duration_cast<std::chrono::milliseconds>(
             c.later * rig.link.ReplyWait(FrameCode::CmdLastKey)));
@@ -261,8 +262,8 @@ TEST(StrayBurst, ARepeatedKeyReplyDoesNotAnswerTheNextQuery) {
         rig.advance(rig.link.ReplyWait(FrameCode::CmdLastKey));
         rig.link.Tick();
         EXPECT_TRUE(rig.window.messages.empty());
-        EXPECT_EQ(rig.klice.PocetKlicu, c.answerLost ? 1 : 2);
-        EXPECT_EQ(rig.klice.klic(rig.klice.PocetKlicu).ID,
+        EXPECT_EQ(rig.keyTable.PocetKlicu, c.answerLost ? 1 : 2);
+        EXPECT_EQ(rig.keyTable.key(rig.keyTable.PocetKlicu).ID,
                   c.answerLost ? "0A1B2C3D4E5F60" : "11223344556677");
     }
 }
@@ -270,7 +271,7 @@ TEST(StrayBurst, ARepeatedKeyReplyDoesNotAnswerTheNextQuery) {
 // The same key presented again once no repeat can be on the line any more is found again.
 TEST(StrayBurst, TheSameKeyPresentedAgainLaterIsFound) {
     LinkRig rig;
-    const TKod kod = ID2Kod("0A1B2C3D4E5F60").Kod;
+    const KeyCode kod = ID2Kod("0A1B2C3D4E5F60").Kod;
     rig.unit.present(kod);
     rig.link.btnSendCRClick();
     ASSERT_TRUE(rig.answer());
@@ -282,7 +283,7 @@ TEST(StrayBurst, TheSameKeyPresentedAgainLaterIsFound) {
     rig.advance(rig.link.ReplyWait(FrameCode::CmdLastKey));
     rig.link.Tick();
     EXPECT_EQ(rig.window.messages, std::vector<std::string>{"Klíč nalezen v databázi."});
-    EXPECT_EQ(rig.klice.PocetKlicu, 1);
+    EXPECT_EQ(rig.keyTable.PocetKlicu, 1);
 }
 
 // Quiet: no burst for QuietTime. Bursts late in the reply wait hold a restart back until the
@@ -315,7 +316,7 @@ TEST(StrayBurst, AReplyAfterTheRequestHasStalledIsNotActedUpon) {
     rig.advance(rig.link.ReplyWait(FrameCode::CmdReadBlock));
     for (const sim::LineChunk& chunk : rig.unit.answer(*late))
         rig.feed(chunk.bytes);
-    EXPECT_FALSE(rig.pamet.zobrazeno(42));
+    EXPECT_FALSE(rig.memoryImage.shown(42));
     EXPECT_TRUE(rig.port.queued.empty());
     EXPECT_EQ(rig.window.log.back().substr(0, 6), "<- 11 ");  // logged all the same
 }
@@ -339,7 +340,7 @@ TEST(StrayBurst, EqualNeighbourBlocksAreReadAgainBehindASeparator) {
         expected.insert(expected.end(), {a, 28, a});
     EXPECT_EQ(Addresses(served), expected);
     EXPECT_TRUE(rig.window.downloadFinished);
-    EXPECT_EQ(rig.klice.PocetKlicu, 10);
+    EXPECT_EQ(rig.keyTable.PocetKlicu, 10);
 }
 
 // While a download waits for a block the image is the download's; once it has ended or
@@ -385,7 +386,7 @@ TEST(StrayBurst, ARepeatFollowedByALostReplyIsNeverTakenForTheNextBlock) {
     }
     ASSERT_TRUE(rig.window.downloadFinished);
     for (int a = 28; a < 84; ++a)
-        EXPECT_EQ(rig.pamet[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << "at " << a;
+        EXPECT_EQ(rig.memoryImage[a], rig.unit.memory()[static_cast<std::size_t>(a)]) << "at " << a;
 }
 
 // One reply more than the requests sent, however it comes: a forged frame ahead of the real

@@ -27,10 +27,10 @@ TEST_P(Upload, WritesTheImageBlockByBlockUpToTheEnd) {
     LinkRig rig;
     FillPattern(rig.unit.memory());
     const sim::ZakUnit::Memory before = rig.unit.memory();
-    FillKeys(rig.klice, c.keys);
-    rig.klice.UkladatKomentare = c.comments;
-    rig.klice.DelkaKomentare = static_cast<std::uint16_t>(c.length);
-    Keys2Mem(rig.klice, rig.pamet);
+    FillKeys(rig.keyTable, c.keys);
+    rig.keyTable.UkladatKomentare = c.comments;
+    rig.keyTable.DelkaKomentare = static_cast<std::uint16_t>(c.length);
+    Keys2Mem(rig.keyTable, rig.memoryImage);
 
     rig.link.UploadButtClick();
     const std::vector<Request> served = rig.run();
@@ -38,11 +38,11 @@ TEST_P(Upload, WritesTheImageBlockByBlockUpToTheEnd) {
     ASSERT_EQ(static_cast<int>(served.size()), c.blocks);
     EXPECT_EQ(served.back().addr, c.lastBlock);
     EXPECT_EQ(rig.window.progressPos, 0);
-    EXPECT_EQ(rig.window.progressMax, TransferEnd(rig.klice));
+    EXPECT_EQ(rig.window.progressMax, TransferEnd(rig.keyTable));
     const int writtenEnd = c.lastBlock + BlockLength;
-    for (int a = 0; a < VelikostPameti; ++a) {
+    for (int a = 0; a < MemorySize; ++a) {
         const auto i = static_cast<std::size_t>(a);
-        const std::uint8_t expected = (a >= 28 && a < writtenEnd) ? rig.pamet[a] : before[i];
+        const std::uint8_t expected = (a >= 28 && a < writtenEnd) ? rig.memoryImage[a] : before[i];
         ASSERT_EQ(rig.unit.memory()[i], expected) << "address " << a;
     }
 }
@@ -59,8 +59,8 @@ TEST(UploadStop, AStopEndsTheUploadAtTheNextAcknowledgement) {
     LinkRig rig;
     FillPattern(rig.unit.memory());
     const sim::ZakUnit::Memory before = rig.unit.memory();
-    FillKeys(rig.klice, 20);
-    Keys2Mem(rig.klice, rig.pamet);
+    FillKeys(rig.keyTable, 20);
+    Keys2Mem(rig.keyTable, rig.memoryImage);
 
     rig.link.UploadButtClick();
     ASSERT_TRUE(rig.answer());
@@ -69,7 +69,7 @@ TEST(UploadStop, AStopEndsTheUploadAtTheNextAcknowledgement) {
 
     EXPECT_TRUE(rig.port.queued.empty());
     EXPECT_FALSE(rig.link.StopRequest());
-    EXPECT_EQ(rig.unit.memory()[55], rig.pamet[55]);
+    EXPECT_EQ(rig.unit.memory()[55], rig.memoryImage[55]);
     EXPECT_EQ(rig.unit.memory()[56], before[56]);
 }
 

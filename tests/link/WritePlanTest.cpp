@@ -17,8 +17,8 @@ TEST(WritePlan, WithoutAReadEveryBlockGoesOutAndTheHeadLast) {
 TEST(WritePlan, OnlyChangedBlocksAndThoseThePreviousReadDidNotShowGoOut) {
     MemoryImage held, wanted;
     for (int a = 28; a < 200; ++a) {
-        held.zapis(a, static_cast<std::uint8_t>(a));
-        wanted.zapis(a, static_cast<std::uint8_t>(a));
+        held.write(a, static_cast<std::uint8_t>(a));
+        wanted.write(a, static_cast<std::uint8_t>(a));
     }
     struct Case {
         const char* what;
@@ -38,14 +38,14 @@ TEST(WritePlan, OnlyChangedBlocksAndThoseThePreviousReadDidNotShowGoOut) {
     for (const Case& c : cases) {
         MemoryImage w = wanted;
         for (const int a : c.changed)
-            w.zapis(a, static_cast<std::uint8_t>(~w[a]));
+            w.write(a, static_cast<std::uint8_t>(~w[a]));
         EXPECT_EQ(PlanWrite(w, c.end, HeldImage{held, c.knownEnd}), c.plan) << c.what;
     }
 }
 
 TEST(WritePlan, TheLastBlockOverlapsTheOneBeforeAndIsComparedWhole) {
     MemoryImage held, wanted;
-    wanted.zapis(32759, 1);  // in both the block at 32746 and the one at 32754
+    wanted.write(32759, 1);  // in both the block at 32746 and the one at 32754
     const Plan plan = PlanWrite(wanted, 32767, HeldImage{held, ReadBlocksEnd(32767)});
     EXPECT_EQ(plan, (Plan{32746, 32754}));
     EXPECT_EQ(ReadBlocksEnd(32767), 32768);

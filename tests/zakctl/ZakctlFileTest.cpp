@@ -5,9 +5,8 @@ namespace zak::test {
 namespace {
 
 TEST_F(ZakctlTest, EveryCommandHasHelpAndTheProgramAVersion) {
-    for (const char* command :
-         {"ports", "info", "read", "write", "verify", "last-key", "diff", "export", "import",
-          "history"}) {
+    for (const char* command : {"ports", "info", "read", "write", "verify", "last-key", "diff",
+                                "export", "import", "history"}) {
         const Outcome r = Plain({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_EQ(r.out.rfind(std::string("Usage: zakctl ") + command, 0), 0u) << r.out;
@@ -31,7 +30,7 @@ TEST_F(ZakctlTest, ACsvRoundTripKeepsTheKeysAndTheirCzechLetters) {
     const auto imported = Load(dir.file("back.ZAK"));
     ASSERT_EQ(imported->PocetKlicu, original->PocetKlicu);
     for (int n = 1; n <= original->PocetKlicu; ++n)
-        EXPECT_EQ(imported->klic(n), original->klic(n)) << "key " << n;
+        EXPECT_EQ(imported->key(n), original->key(n)) << "key " << n;
 
     const Outcome json = Plain({"export", Sample, "--json"});
     EXPECT_EQ(json.status, 0);
@@ -51,8 +50,8 @@ TEST_F(ZakctlTest, BadInputIsRefusedWithAMessageAndNothingWritten) {
     for (int k = 1; k <= 900; ++k) {
         char id[16];
         std::snprintf(id, sizeof id, "%014d", k);
-        many += "[" + SekceKlice(k) + "]\r\nID=" + id + "\r\nKomentar=\r\n";
-        for (int p = 1; p <= PocetPater; ++p)
+        many += "[" + KeySection(k) + "]\r\nID=" + id + "\r\nKomentar=\r\n";
+        for (int p = 1; p <= FloorCount; ++p)
             many += std::string("Patro") + (p < 10 ? "0" : "") + std::to_string(p) + "=0\r\n";
     }
     const BadInput cases[] = {

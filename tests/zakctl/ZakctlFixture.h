@@ -54,7 +54,7 @@ class ZakctlTest : public ::testing::Test {
 
     static std::unique_ptr<KeyTable> Load(const std::string& path) {
         auto keys = std::make_unique<KeyTable>();
-        NactiSeznamKlicu(path, *keys);
+        LoadKeyListFile(path, *keys);
         return keys;
     }
 

@@ -39,12 +39,12 @@ TEST_F(ZakctlHistoryTest, ReadWriteThenAskTheHistory) {
     ASSERT_EQ(read.status, 0) << read.err;
 
     auto changed = Load(dir.file("read.ZAK"));
-    changed->klic(2).Patra[5] = 1;
+    changed->key(2).Patra[5] = 1;
     const int added = PridejKlic(*changed);
-    changed->klic(added).ID = NewKey;
-    changed->klic(added).Kod = ID2Kod(NewKey).Kod;
-    changed->klic(added).Patra[6] = 1;
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("new.ZAK"), *changed));
+    changed->key(added).ID = NewKey;
+    changed->key(added).Kod = ID2Kod(NewKey).Kod;
+    changed->key(added).Patra[6] = 1;
+    ASSERT_FALSE(SaveKeyListFile(dir.file("new.ZAK"), *changed));
     const Outcome write = Ctl({"write", "--port", port, dir.file("new.ZAK"), "--backup",
                                dir.file("backup.ZAK"), "--history", history, "--unit", "lift-1"});
     ASSERT_EQ(write.status, 0) << write.err;

@@ -11,7 +11,7 @@ namespace {
 std::string ImageOf(const KeyTable& keys) {
     MemoryImage image;
     Keys2Mem(keys, image);
-    return std::string(reinterpret_cast<const char*>(image.data()), VelikostPameti);
+    return std::string(reinterpret_cast<const char*>(image.data()), MemorySize);
 }
 
 // A list whose comments lose their ends or their meaning where a writer is careless.
@@ -21,15 +21,15 @@ std::unique_ptr<KeyTable> AwkwardComments() {
     auto keys = std::make_unique<KeyTable>();
     for (const char* comment : comments) {
         const int k = PridejKlic(*keys);
-        keys->klic(k).Komentar = comment;  // Windows-1250 letters below are written raw
-        keys->klic(k).Kod[6] = static_cast<std::uint8_t>(k);
-        keys->klic(k).ID = Kod2ID(keys->klic(k).Kod);
-        keys->klic(k).Patra[k % PocetPater] = 1;
+        keys->key(k).Komentar = comment;  // Windows-1250 letters below are written raw
+        keys->key(k).Kod[6] = static_cast<std::uint8_t>(k);
+        keys->key(k).ID = Kod2ID(keys->key(k).Kod);
+        keys->key(k).Patra[k % FloorCount] = 1;
     }
     // "odsazený", "tabulátor", "v uvozovkách" in Windows-1250
-    keys->klic(1).Komentar = "  odsazen\xFD";
-    keys->klic(2).Komentar = "\ttabul\xE1tor";
-    keys->klic(4).Komentar =
+    keys->key(1).Komentar = "  odsazen\xFD";
+    keys->key(2).Komentar = "\ttabul\xE1tor";
+    keys->key(4).Komentar =
         "'v uvozovk\xE1"
         "ch'";
     return keys;
@@ -94,21 +94,21 @@ TEST_F(ZakctlTest, CommentsComeBackFromAFileIntoTheUnitByteForByte) {
         const auto again = Load(dir.file("c.ZAK"));
         ASSERT_EQ(again->PocetKlicu, read->PocetKlicu);
         for (int k = 1; k <= read->PocetKlicu; ++k)
-            EXPECT_EQ(again->klic(k), read->klic(k)) << "key " << k << " " << args.back();
+            EXPECT_EQ(again->key(k), read->key(k)) << "key " << k << " " << args.back();
     }
 }
 
 TEST_F(ZakctlTest, CsvCellsASpreadsheetWouldRunAreGuardedAndDelimitersQuoted) {
     auto keys = AwkwardComments();
-    keys->klic(6).Komentar = "=HYPERLINK(\"http://x/?\"&A1,\"klik\")";
-    keys->klic(7).Komentar = "@SUM(A1:A2)";
-    keys->klic(8).Komentar = "+1+2";
+    keys->key(6).Komentar = "=HYPERLINK(\"http://x/?\"&A1,\"klik\")";
+    keys->key(7).Komentar = "@SUM(A1:A2)";
+    keys->key(8).Komentar = "+1+2";
     const int semicolon = PridejKlic(*keys), comma = PridejKlic(*keys);
-    keys->klic(semicolon).Komentar =
+    keys->key(semicolon).Komentar =
         "byt 5; dve\xF8"
         "e 2";  // "dveře" in Windows-1250
-    keys->klic(comma).Komentar = "byt 6, patro 3";
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("k.ZAK"), *keys));
+    keys->key(comma).Komentar = "byt 6, patro 3";
+    ASSERT_FALSE(SaveKeyListFile(dir.file("k.ZAK"), *keys));
 
     // A field holding either delimiter is quoted, so a reader that guesses the other one
     // never splits the row.
@@ -142,7 +142,7 @@ TEST_F(ZakctlTest, CsvCellsASpreadsheetWouldRunAreGuardedAndDelimitersQuoted) {
         const auto again = Load(dir.file("back.ZAK"));
         ASSERT_EQ(again->PocetKlicu, keys->PocetKlicu);
         for (int k = 1; k <= keys->PocetKlicu; ++k)
-            EXPECT_EQ(again->klic(k).Komentar, keys->klic(k).Komentar) << "key " << k;
+            EXPECT_EQ(again->key(k).Komentar, keys->key(k).Komentar) << "key " << k;
     }
 }
 
@@ -150,9 +150,9 @@ TEST_F(ZakctlTest, CsvCellsASpreadsheetWouldRunAreGuardedAndDelimitersQuoted) {
 std::string ListText(int n) {
     std::string text = "[Obecne]\r\nPocetKlicu=" + std::to_string(n) + "\r\n";
     for (int k = 1; k <= n; ++k) {
-        text += "[" + SekceKlice(k) + "]\r\nID=0A1B2C3D4E5F6" + std::to_string(k) +
+        text += "[" + KeySection(k) + "]\r\nID=0A1B2C3D4E5F6" + std::to_string(k) +
                 "\r\nKomentar=Dveře\r\n";
-        for (int p = 1; p <= PocetPater; ++p)
+        for (int p = 1; p <= FloorCount; ++p)
             text += std::string("Patro") + (p < 10 ? "0" : "") + std::to_string(p) + "=0\r\n";
     }
     return text;
@@ -268,7 +268,7 @@ TEST_F(ZakctlTest, FilesFromOtherToolsReachTheUnitOnlyAsTheUnitKeepsThem) {
     std::string text =
         "\xEF\xBB\xBF[Obecne]\r\nPocetKlicu=1\r\n[Klic0001]\r\nID=0A1B2C3D4E5F60\r\n"
         "Komentar=Kancel\xC3\xA1\xC5\x99 5\r\n";
-    for (int floor = 1; floor <= PocetPater; ++floor)
+    for (int floor = 1; floor <= FloorCount; ++floor)
         text += (floor < 10 ? "Patro0" : "Patro") + std::to_string(floor) + "=" +
                 (floor == 1 ? "1" : "0") + "\r\n";
     writeBytes(dir.file("utf8.ZAK"), text);

@@ -9,12 +9,12 @@ namespace {
 std::string ListWithComment(TempFolder& dir, const std::string& name, const std::string& comment) {
     KeyTable keys;
     keys.PocetKlicu = 1;
-    keys.klic(1).ID = "0A1B2C3D4E5F60";
-    keys.klic(1).Kod = ID2Kod(keys.klic(1).ID).Kod;
-    keys.klic(1).Komentar = comment;
-    keys.klic(1).Patra[0] = 1;
+    keys.key(1).ID = "0A1B2C3D4E5F60";
+    keys.key(1).Kod = ID2Kod(keys.key(1).ID).Kod;
+    keys.key(1).Komentar = comment;
+    keys.key(1).Patra[0] = 1;
     const std::string path = dir.file(name);
-    EXPECT_EQ(UlozSeznamKlicu(path, keys), std::nullopt);
+    EXPECT_EQ(SaveKeyListFile(path, keys), std::nullopt);
     return path;
 }
 

@@ -71,7 +71,7 @@ TEST_F(ZakctlTest, AStopSignalWhereNothingCanStopFinishesTheWorkAndStillEndsAsSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_FALSE(UlozSeznamKlicu(list, *Load(Sample)));
+        ASSERT_FALSE(SaveKeyListFile(list, *Load(Sample)));
         StartUnit({"--keys", Sample, "-c", "present 99887766554433", "-c", "at 1 delay 60"});
         const std::string log = dir.file("one.log");
         std::filesystem::remove(log);

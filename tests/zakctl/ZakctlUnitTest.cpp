@@ -16,7 +16,7 @@ namespace {
 // The sample list as a unit storing comments of `length` bytes holds it.
 std::unique_ptr<KeyTable> SampleAsStored(bool comments, int length) {
     auto keys = std::make_unique<KeyTable>();
-    NactiSeznamKlicu(Sample, *keys);
+    LoadKeyListFile(Sample, *keys);
     keys->UkladatKomentare = comments;
     keys->DelkaKomentare = static_cast<std::uint16_t>(length);
     return keys;
@@ -25,14 +25,14 @@ std::unique_ptr<KeyTable> SampleAsStored(bool comments, int length) {
 std::string ImageOf(const KeyTable& keys) {
     MemoryImage image;
     Keys2Mem(keys, image);
-    return std::string(reinterpret_cast<const char*>(image.data()), VelikostPameti);
+    return std::string(reinterpret_cast<const char*>(image.data()), MemorySize);
 }
 
 void ExpectSameKeys(const KeyTable& expected, const KeyTable& got) {
     ASSERT_EQ(got.PocetKlicu, expected.PocetKlicu);
     for (int n = 1; n <= expected.PocetKlicu; ++n) {
-        EXPECT_EQ(got.klic(n).Kod, expected.klic(n).Kod) << "key " << n;
-        EXPECT_EQ(got.klic(n).Patra, expected.klic(n).Patra) << "key " << n;
+        EXPECT_EQ(got.key(n).Kod, expected.key(n).Kod) << "key " << n;
+        EXPECT_EQ(got.key(n).Patra, expected.key(n).Patra) << "key " << n;
     }
 }
 
@@ -49,7 +49,7 @@ TEST_F(ZakctlTest, ReadWritesTheKeyListAndTheImageAsTheUnitHoldsThem) {
     const auto read = Load(dir.file("unit.ZAK"));
     ExpectSameKeys(*stored, *read);
     // The unit's comments, byte for byte, with the blanks that fill them.
-    EXPECT_EQ(read->klic(1).Komentar, stored->klic(1).Komentar + "    ");
+    EXPECT_EQ(read->key(1).Komentar, stored->key(1).Komentar + "    ");
 }
 
 TEST_F(ZakctlTest, AProgressBarIsDrawnOnlyOnATerminalFitsItAndNotWithQuiet) {
@@ -131,12 +131,12 @@ TEST_F(ZakctlTest, InfoReadsOnlyTheHeadAndLeavesThePresentedKeyToLastKey) {
 TEST_F(ZakctlTest, WriteBacksTheUnitUpThenWritesAndReadsBack) {
     StartUnit({"--keys", Sample});
     auto changed = SampleAsStored(false, 30);
-    changed->klic(2).Patra[5] = 1;
+    changed->key(2).Patra[5] = 1;
     const int added = PridejKlic(*changed);
-    changed->klic(added) = changed->klic(1);
-    changed->klic(added).Kod[6] = 0x77;
-    changed->klic(added).ID = Kod2ID(changed->klic(added).Kod);
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("new.ZAK"), *changed));
+    changed->key(added) = changed->key(1);
+    changed->key(added).Kod[6] = 0x77;
+    changed->key(added).ID = Kod2ID(changed->key(added).Kod);
+    ASSERT_FALSE(SaveKeyListFile(dir.file("new.ZAK"), *changed));
 
     const Outcome r = Ctl({"write", "--port", port, dir.file("new.ZAK"), "--backup",
                            dir.file("backup.ZAK"), "--log", dir.file("write.log")});
@@ -189,7 +189,7 @@ TEST_F(ZakctlTest, VerifyAndDiffNameTheKeysAUnitHoldsWrongly) {
 
     const Outcome verify = Ctl({"verify", "--port", port, Sample});
     EXPECT_EQ(verify.status, 1);
-    const std::string id = Kod2ID(keys->klic(3).Kod);
+    const std::string id = Kod2ID(keys->key(3).Kod);
     EXPECT_EQ(verify.out.rfind("other floors: key 3 " + id + " in the file: ", 0), 0u)
         << verify.out;
     EXPECT_EQ(std::count(verify.out.begin(), verify.out.end(), '\n'), 1) << verify.out;
@@ -204,7 +204,7 @@ TEST_F(ZakctlTest, VerifyAndDiffNameTheKeysAUnitHoldsWrongly) {
 
 TEST_F(ZakctlTest, LastKeyReportsFindsOrAddsThePresentedKey) {
     StartUnit({"--keys", Sample});
-    ASSERT_TRUE(UlozSeznamKlicu(dir.file("list.ZAK"), *SampleAsStored(false, 30)) == std::nullopt);
+    ASSERT_TRUE(SaveKeyListFile(dir.file("list.ZAK"), *SampleAsStored(false, 30)) == std::nullopt);
     const std::string before = readBytes(dir.file("list.ZAK"));
 
     const Outcome none = Ctl({"last-key", "--port", port, "--add-to", dir.file("list.ZAK")});
@@ -222,9 +222,9 @@ TEST_F(ZakctlTest, LastKeyReportsFindsOrAddsThePresentedKey) {
     EXPECT_EQ(added.status, 0) << added.err;
     const auto list = Load(dir.file("list.ZAK"));
     ASSERT_EQ(list->PocetKlicu, 6);
-    EXPECT_EQ(list->klic(6).ID, "99887766554433");
-    EXPECT_EQ(list->klic(6).Komentar, "Novy klic c.6");
-    EXPECT_EQ(list->klic(6).Patra, (std::array<std::uint8_t, PocetPater>{}));
+    EXPECT_EQ(list->key(6).ID, "99887766554433");
+    EXPECT_EQ(list->key(6).Komentar, "Novy klic c.6");
+    EXPECT_EQ(list->key(6).Patra, (std::array<std::uint8_t, FloorCount>{}));
 }
 
 TEST_F(ZakctlTest, ALostLastKeyReplyIsNotReportedAsNoNewKey) {
@@ -337,13 +337,13 @@ TEST_F(ZakctlTest, RandomFaultsNeverPutAByteAtTheWrongAddress) {
     auto keys = std::make_unique<KeyTable>();
     for (int n = 1; n <= 30; ++n) {
         const int k = PridejKlic(*keys);
-        keys->klic(k).Kod = TKod{0x0A, 0x1B, static_cast<std::uint8_t>(n),
-                                 0x3D, 0x4E, static_cast<std::uint8_t>(n * 7),
-                                 0x60};
-        keys->klic(k).ID = Kod2ID(keys->klic(k).Kod);
-        keys->klic(k).Patra[static_cast<std::size_t>(n % 24)] = 1;
+        keys->key(k).Kod = KeyCode{0x0A, 0x1B, static_cast<std::uint8_t>(n),
+                                   0x3D, 0x4E, static_cast<std::uint8_t>(n * 7),
+                                   0x60};
+        keys->key(k).ID = Kod2ID(keys->key(k).Kod);
+        keys->key(k).Patra[static_cast<std::size_t>(n % 24)] = 1;
     }
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("keys.ZAK"), *keys));
+    ASSERT_FALSE(SaveKeyListFile(dir.file("keys.ZAK"), *keys));
     StartUnit({"--keys", dir.file("keys.ZAK"), "-c", "random 12 7"});
 
     const Outcome read =
@@ -351,8 +351,8 @@ TEST_F(ZakctlTest, RandomFaultsNeverPutAByteAtTheWrongAddress) {
     ASSERT_EQ(read.status, 0) << read.err;
     ExpectSameKeys(*keys, *Load(dir.file("read.ZAK")));
 
-    keys->klic(5).Patra.fill(1);
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("changed.ZAK"), *keys));
+    keys->key(5).Patra.fill(1);
+    ASSERT_FALSE(SaveKeyListFile(dir.file("changed.ZAK"), *keys));
     const Outcome write =
         Ctl({"write", "--port", port, dir.file("changed.ZAK"), "--no-backup", "--retries", "12"});
     ASSERT_EQ(write.status, 0) << write.out << write.err;

@@ -55,24 +55,24 @@ std::string WriteRequestAt(int addr) {
 // The sample list with other floors for every key, so that every block differs.
 std::string ChangedSample(const TempFolder& dir) {
     auto keys = std::make_unique<KeyTable>();
-    NactiSeznamKlicu(Sample, *keys);
+    LoadKeyListFile(Sample, *keys);
     for (int n = 1; n <= keys->PocetKlicu; ++n)
-        keys->klic(n).Patra.fill(1);
+        keys->key(n).Patra.fill(1);
     const std::string path = dir.file("changed.ZAK");
-    EXPECT_FALSE(UlozSeznamKlicu(path, *keys));
+    EXPECT_FALSE(SaveKeyListFile(path, *keys));
     return path;
 }
 
 TEST_F(ZakctlTest, WriteSendsOnlyTheBlocksThatDifferWithTheKeyCountLast) {
     StartUnit({"--keys", Sample});
     auto keys = std::make_unique<KeyTable>();
-    NactiSeznamKlicu(Sample, *keys);
-    keys->klic(3).Patra[7] = !keys->klic(3).Patra[7];  // a floor byte at 60, in the block at 56
-    const int added = PridejKlic(*keys);               // the key count in the head's block
-    keys->klic(added) = keys->klic(1);
-    keys->klic(added).Kod[6] = 0x55;
-    keys->klic(added).ID = Kod2ID(keys->klic(added).Kod);
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("new.ZAK"), *keys));
+    LoadKeyListFile(Sample, *keys);
+    keys->key(3).Patra[7] = !keys->key(3).Patra[7];  // a floor byte at 60, in the block at 56
+    const int added = PridejKlic(*keys);             // the key count in the head's block
+    keys->key(added) = keys->key(1);
+    keys->key(added).Kod[6] = 0x55;
+    keys->key(added).ID = Kod2ID(keys->key(added).Kod);
+    ASSERT_FALSE(SaveKeyListFile(dir.file("new.ZAK"), *keys));
 
     // A dry run tells what would change and writes nothing.
     const Outcome dry = Ctl(
@@ -112,7 +112,7 @@ TEST_F(ZakctlTest, WriteSendsOnlyTheBlocksThatDifferWithTheKeyCountLast) {
 
     // One key is one key.
     keys->PocetKlicu = 1;
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("one.ZAK"), *keys));
+    ASSERT_FALSE(SaveKeyListFile(dir.file("one.ZAK"), *keys));
     const Outcome one = Ctl({"write", "--port", port, dir.file("one.ZAK"), "--no-backup"});
     EXPECT_TRUE(Contains(one.out, "wrote 1 key from ")) << one.out;
     EXPECT_TRUE(Contains(one.out, "(1 block)")) << one.out;
@@ -167,11 +167,11 @@ TEST_F(ZakctlTest, AGrownListCutShortOrWrittenWronglyIsRestoredByteForByte) {
     auto grown = Load(Sample);
     for (int n = 0; n < 15; ++n) {
         const int k = PridejKlic(*grown);
-        grown->klic(k).Kod = {0x10, 0x20, 0x30, 0x40, 0x50, static_cast<std::uint8_t>(n), 0x01};
-        grown->klic(k).ID = Kod2ID(grown->klic(k).Kod);
+        grown->key(k).Kod = {0x10, 0x20, 0x30, 0x40, 0x50, static_cast<std::uint8_t>(n), 0x01};
+        grown->key(k).ID = Kod2ID(grown->key(k).Kod);
     }
     const std::string list = dir.file("grown.ZAK");
-    ASSERT_FALSE(UlozSeznamKlicu(list, *grown));
+    ASSERT_FALSE(SaveKeyListFile(list, *grown));
     // The write on the unit started last, with a backup into `backup`.
     const auto write = [&](const std::string& backup) {
         return std::vector<std::string>{"write", "--port",     port,
@@ -289,7 +289,7 @@ TEST_F(ZakctlTest, LastKeyOnAFullDiskStillGivesThePresentedId) {
         if (tmpfs && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
             continue;
         const std::string list = folder + "/list.ZAK";
-        ASSERT_FALSE(UlozSeznamKlicu(list, *Load(Sample)));
+        ASSERT_FALSE(SaveKeyListFile(list, *Load(Sample)));
         const std::string before = readBytes(list);
         if (tmpfs) {
             const int filler = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -383,9 +383,9 @@ TEST_F(ZakctlTest, JsonGivesOneObjectForEveryOutcomeErrorsIncluded) {
     // A dry run names the unit's side and the kinds as verify does.
     auto six = Load(Sample);
     const int added = PridejKlic(*six);
-    six->klic(added).Kod = {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10};
-    six->klic(added).ID = Kod2ID(six->klic(added).Kod);
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("six.ZAK"), *six));
+    six->key(added).Kod = {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10};
+    six->key(added).ID = Kod2ID(six->key(added).Kod);
+    ASSERT_FALSE(SaveKeyListFile(dir.file("six.ZAK"), *six));
     const Outcome dry = Ctl({"write", "--port", port, dir.file("six.ZAK"), "--comments",
                              "--comment-length", "10", "--dry-run", "--json"});
     EXPECT_EQ(dry.status, 0) << dry.err;
@@ -402,8 +402,8 @@ TEST_F(ZakctlTest, EveryJsonFieldIsInTheManual) {
                "present 99887766554433", "-c", "wrong-byte 100"});
     writeBytes(dir.file("keys.csv"), "number,ID,comment,floors\n1,0A1B2C3D4E5F61,x,1\n");
     auto six = Load(Sample);
-    six->klic(1).Patra.fill(1);
-    ASSERT_FALSE(UlozSeznamKlicu(dir.file("six.ZAK"), *six));
+    six->key(1).Patra.fill(1);
+    ASSERT_FALSE(SaveKeyListFile(dir.file("six.ZAK"), *six));
     const std::vector<std::vector<std::string>> commands = {
         {"ports"},
         {"info", "--port", port},

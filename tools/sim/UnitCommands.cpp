@@ -31,11 +31,11 @@ bool parseHexByte(const std::string& word, std::uint8_t& b) {
 }
 
 // Up to 14 hex digits, completed with zeros: the ID text of a key.
-bool parseId(const std::string& word, TKod& kod) {
-    if (word.empty() || word.size() > 2 * DelkaKodu)
+bool parseId(const std::string& word, KeyCode& kod) {
+    if (word.empty() || word.size() > 2 * CodeLength)
         return false;
-    const std::string full = word + std::string(2 * DelkaKodu - word.size(), '0');
-    for (int i = 0; i < DelkaKodu; ++i) {
+    const std::string full = word + std::string(2 * CodeLength - word.size(), '0');
+    for (int i = 0; i < CodeLength; ++i) {
         if (!parseHexByte(full.substr(static_cast<std::size_t>(2 * i), 2),
                           kod[static_cast<std::size_t>(i)]))
             return false;
@@ -94,7 +94,7 @@ CommandResult RunCommand(ZakUnit& unit, const std::string& line) {
 
     if (word == "present") {
         std::string id;
-        TKod kod{};
+        KeyCode kod{};
         if (!(in >> id) || !parseId(id, kod))
             return error("present needs a key ID of up to 14 hex digits");
         unit.present(kod);

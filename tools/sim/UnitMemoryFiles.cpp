@@ -15,14 +15,14 @@ std::optional<std::string> LoadKeyList(const std::string& path, bool comments, i
     if (commentLength < 1 || commentLength > 50)
         return "the comment length must be 1..50";
     KeyTable table;
-    NactiSeznamKlicu(path, table);
+    LoadKeyListFile(path, table);
     table.UkladatKomentare = comments;
     table.DelkaKomentare = static_cast<std::uint16_t>(commentLength);
     MemoryImage image;
     Keys2Mem(table, image);
     // The head and the records land at 28 on; the bytes before keep what the memory held.
-    for (int a = AdrZnackaKomentaru; a < UnitMemorySize; ++a) {
-        if (image.zobrazeno(a))
+    for (int a = CommentMarkAddr; a < UnitMemorySize; ++a) {
+        if (image.shown(a))
             memory[static_cast<std::size_t>(a)] = image[a];
     }
     return std::nullopt;

@@ -6,7 +6,7 @@
 
 namespace zak::sim {
 
-void ZakUnit::present(const TKod& kod) {
+void ZakUnit::present(const KeyCode& kod) {
     presented_ = kod;
     newlyPresented_ = true;
 }

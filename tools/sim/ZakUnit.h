@@ -73,7 +73,7 @@ class ZakUnit {
     const Memory& memory() const { return memory_; }
 
     // A key is presented at the unit's reader: the next last-key request reports it.
-    void present(const TKod& kod);
+    void present(const KeyCode& kod);
     // Nothing counts as newly presented any more.
     void forgetPresented() { newlyPresented_ = false; }
 
@@ -114,7 +114,7 @@ class ZakUnit {
     void store(const Request& r);
 
     Memory memory_{};
-    TKod presented_{};
+    KeyCode presented_{};
     bool newlyPresented_ = false;
     int requests_ = 0;
     int faults_ = 0;

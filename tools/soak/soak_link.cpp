@@ -79,7 +79,7 @@ class SoakWindow : public LinkWindow {
         if (position == 0)
             ended = true;
     }
-    void ImageChanged() override { pamet.vezmiZmeny(); }
+    void ImageChanged() override { pamet.takeChanges(); }
     void DownloadFinished() override {
         downloaded = true;
         Mem2Keys(pamet, klice);
@@ -208,7 +208,7 @@ class Soak {
         std::uniform_int_distribution<int> byte(0, 255);
         for (int k = 1; k <= n; ++k) {
             PridejKlic(klice_);
-            TKlic& key = klice_.klic(k);
+            TKlic& key = klice_.key(k);
             for (auto& b : key.Kod)
                 b = static_cast<std::uint8_t>(byte(random_));
             key.ID = Kod2ID(key.Kod);
@@ -237,9 +237,9 @@ class Soak {
     bool download() {
         // What the image held before must not survive where the unit's blocks belong.
         std::uniform_int_distribution<int> byte(0, 255);
-        for (int a = FirstBlockAddr; a < VelikostPameti; ++a)
-            pamet_.zapis(a, static_cast<std::uint8_t>(byte(random_)));
-        pamet_.vezmiZmeny();
+        for (int a = FirstBlockAddr; a < MemorySize; ++a)
+            pamet_.write(a, static_cast<std::uint8_t>(byte(random_)));
+        pamet_.takeChanges();
         klice_ = KeyTable{};
         ++downloads_;
         if (!transfer([this] { link_.DownloadButtClick(); },
@@ -253,7 +253,7 @@ class Soak {
     }
 
     bool lastKey() {
-        TKod kod{};
+        KeyCode kod{};
         std::uniform_int_distribution<int> byte(0, 255);
         for (auto& b : kod)
             b = static_cast<std::uint8_t>(byte(random_));
@@ -266,18 +266,18 @@ class Soak {
         if (!transfer([this] { link_.btnSendCRClick(); }, [this] { return window_.answered; }))
             return false;
         if (klice_.PocetKlicu == before + 1) {
-            wrongBytes_ += CountWrong(klice_.klic(klice_.PocetKlicu).Kod, kod);
+            wrongBytes_ += CountWrong(klice_.key(klice_.PocetKlicu).Kod, kod);
         } else if (window_.message == "Klíč nalezen v databázi.") {
-            wrongBytes_ += CountWrong(klice_.klic(klice_.AktKlic).Kod, kod);
+            wrongBytes_ += CountWrong(klice_.key(klice_.AktKlic).Kod, kod);
         } else if (stalls_ == stallsBefore) {
             // "No new key" although a key was presented and its reply was not lost.
-            wrongBytes_ += DelkaKodu;
+            wrongBytes_ += CodeLength;
         }
         settle();
         return true;
     }
 
-    static int CountWrong(const TKod& got, const TKod& want) {
+    static int CountWrong(const KeyCode& got, const KeyCode& want) {
         int wrong = 0;
         for (std::size_t i = 0; i < got.size(); ++i)
             wrong += got[i] != want[i];

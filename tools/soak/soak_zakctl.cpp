@@ -209,7 +209,7 @@ class Soak {
     Image dump() {
         const std::string path = file("unit.bin");
         if (sim_.command("dump " + path) != "ok")
-            return Image(VelikostPameti, '\0');
+            return Image(MemorySize, '\0');
         return readFile(path);
     }
 
@@ -222,7 +222,7 @@ class Soak {
         const int n = pick(0, 12);
         for (int k = 1; k <= n; ++k) {
             PridejKlic(t);
-            randomKey(t.klic(k), k);
+            randomKey(t.key(k), k);
         }
     }
 
@@ -241,26 +241,26 @@ class Soak {
         const int k = t.PocetKlicu == 0 ? 0 : pick(1, t.PocetKlicu);
         switch (what) {
             case 0: {
-                TKlic& key = t.klic(k);
+                TKlic& key = t.key(k);
                 key.Kod[static_cast<std::size_t>(pick(0, 6))] ^=
                     static_cast<std::uint8_t>(pick(1, 255));
                 key.ID = Kod2ID(key.Kod);
                 break;
             }
             case 1:
-                t.klic(k).Patra[static_cast<std::size_t>(pick(0, 23))] ^= 1;
+                t.key(k).Patra[static_cast<std::size_t>(pick(0, 23))] ^= 1;
                 break;
             case 2:
-                t.klic(k).Komentar = "Changed " + std::to_string(pick(0, 999));
+                t.key(k).Komentar = "Changed " + std::to_string(pick(0, 999));
                 break;
             case 3:
                 if (t.PocetKlicu < 12) {
-                    randomKey(t.klic(PridejKlic(t)), t.PocetKlicu);
+                    randomKey(t.key(PridejKlic(t)), t.PocetKlicu);
                     break;
                 }
                 [[fallthrough]];
             default:
-                t.klic(t.PocetKlicu) = TKlic{};
+                t.key(t.PocetKlicu) = TKlic{};
                 --t.PocetKlicu;
                 break;
         }
@@ -272,11 +272,11 @@ class Soak {
         l.file = file(name);
         l.comments = comments;
         l.commentLength = length;
-        if (UlozSeznamKlicu(l.file, t))
+        if (SaveKeyListFile(l.file, t))
             throw std::runtime_error("cannot save " + l.file);
         // As zakctl reads it: through the window's reader, then the comment options.
         auto loaded = std::make_unique<KeyTable>();
-        NactiSeznamKlicu(l.file, *loaded);
+        LoadKeyListFile(l.file, *loaded);
         loaded->UkladatKomentare = comments;
         loaded->DelkaKomentare = static_cast<std::uint16_t>(length);
         Keys2Mem(*loaded, l.image);
@@ -369,11 +369,11 @@ class Soak {
             args.push_back("--fast");
         const Outcome r = zakctl(args, log);
         const Image now = dump();
-        long wrong = countChanged(now, 0, VelikostPameti, "by a read");
+        long wrong = countChanged(now, 0, MemorySize, "by a read");
         if (r.status == 0) {
             MemoryImage head;
             for (int a = FirstBlockAddr; a < FirstBlockAddr + BlockLength; ++a)
-                head.zapis(a, at(now, a));
+                head.write(a, at(now, a));
             auto t = std::make_unique<KeyTable>();
             TakeHead(head, *t);
             const Image got = readFile(image);
@@ -396,7 +396,7 @@ class Soak {
     void write() {
         ++writes_;
         auto t = std::make_unique<KeyTable>();
-        NactiSeznamKlicu(held_.file, *t);
+        LoadKeyListFile(held_.file, *t);
         bool comments = held_.comments;
         int length = held_.commentLength;
         if (pick(0, 1)) {
@@ -445,7 +445,7 @@ class Soak {
         }
         if (first >= 0)
             note(wrong, first, "in the unit after the write");
-        wrong += countChanged(now, blocksEnd, VelikostPameti, "beyond the write's blocks");
+        wrong += countChanged(now, blocksEnd, MemorySize, "beyond the write's blocks");
         std::vector<std::string> files{log};
         if (backup && std::filesystem::exists(*backup)) {
             wrong += checkBackup(*backup);
@@ -474,18 +474,18 @@ class Soak {
     long checkBackup(const std::string& backup) {
         MemoryImage head;
         for (int a = FirstBlockAddr; a < FirstBlockAddr + BlockLength; ++a)
-            head.zapis(a, at(unit_, a));
+            head.write(a, at(unit_, a));
         auto held = std::make_unique<KeyTable>();
         TakeHead(head, *held);
         auto saved = std::make_unique<KeyTable>();
-        NactiSeznamKlicu(backup, *saved);
+        LoadKeyListFile(backup, *saved);
         saved->UkladatKomentare = held->UkladatKomentare;
         saved->DelkaKomentare = held->DelkaKomentare;
         MemoryImage image;
         Keys2Mem(*saved, image);
         // A comment field with bytes a list file cannot carry (left over from an earlier layout)
         // is not compared.
-        const int comments = AdrPrvniKlic + DelkaZaznamu * PocetVPameti(*held);
+        const int comments = FirstKeyAddr + RecordLength * KeysInImage(*held);
         const int length = std::max<int>(1, held->DelkaKomentare);
         const auto printable = [&](int a) {
             const int field = comments + (a - comments) / length * length;
@@ -519,12 +519,12 @@ class Soak {
         const bool holds = unitHolds(unit_, held_);
         if (pick(0, 1)) {
             auto t = std::make_unique<KeyTable>();
-            NactiSeznamKlicu(held_.file, *t);
+            LoadKeyListFile(held_.file, *t);
             if (t->PocetKlicu == 0)
-                randomKey(t->klic(PridejKlic(*t)), 1);
+                randomKey(t->key(PridejKlic(*t)), 1);
             else
-                t->klic(1).Kod[0] ^= 0x5A;
-            t->klic(1).ID = Kod2ID(t->klic(1).Kod);
+                t->key(1).Kod[0] ^= 0x5A;
+            t->key(1).ID = Kod2ID(t->key(1).Kod);
             list = saveList(*t, "verify.ZAK", held_.comments, held_.commentLength);
             if (holds)
                 verdict = 1;
@@ -539,7 +539,7 @@ class Soak {
         const std::string log = file("verify.log");
         const Outcome r = zakctl(args, log);
         const Image now = dump();
-        const long wrong = countChanged(now, 0, VelikostPameti, "by a verify");
+        const long wrong = countChanged(now, 0, MemorySize, "by a verify");
         wrongBytes_ += wrong;
         if (verdict && (r.status == 0 || r.status == 1) && r.status != *verdict) {
             ++wrongVerdicts_;
@@ -611,7 +611,7 @@ int Main(int argc, char** argv) {
     auto keys = std::make_unique<KeyTable>();
     std::mt19937 first(static_cast<std::uint32_t>(o.seed) ^ 0x5A5A5A5Au);
     for (int k = 1; k <= 8; ++k) {
-        TKlic& key = keys->klic(PridejKlic(*keys));
+        TKlic& key = keys->key(PridejKlic(*keys));
         for (auto& b : key.Kod)
             b = static_cast<std::uint8_t>(first());
         key.ID = Kod2ID(key.Kod);
@@ -622,7 +622,7 @@ int Main(int argc, char** argv) {
     initial.file = dir + "/start.ZAK";
     initial.comments = true;
     initial.commentLength = 12;
-    if (UlozSeznamKlicu(initial.file, *keys)) {
+    if (SaveKeyListFile(initial.file, *keys)) {
         std::cerr << "soak_zakctl: cannot write " << initial.file << "\n";
         return 2;
     }

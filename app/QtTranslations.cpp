@@ -1,4 +1,4 @@
-#include "PrekladyQt.h"
+#include "QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -7,8 +7,8 @@
 
 namespace zak {
 
-bool nainstalujPrekladyQt(QCoreApplication& aplikace) {
-    auto* preklad = new QTranslator(&aplikace);
+bool installQtTranslations(QCoreApplication& app) {
+    auto* preklad = new QTranslator(&app);
     if (!preklad->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete preklad;

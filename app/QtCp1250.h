@@ -11,10 +11,10 @@ namespace zak {
 // back as that byte.
 
 // Bytes of the table as text for a control.
-QString zCp1250(const std::string& bajty);
+QString fromCp1250(const std::string& bytes);
 
 // Text of a control as table bytes; a character the code page cannot hold becomes '?'.
-std::string doCp1250(const QString& text);
+std::string toCp1250(const QString& text);
 
 // Whether every character of the text has a byte in the code page.
 bool fitsCp1250(const QString& text);

@@ -1,4 +1,4 @@
-#include "IkonyNastroju.h"
+#include "ToolIcons.h"
 
 #include <QApplication>
 #include <QFile>
@@ -58,29 +58,29 @@ class SvgIkona : public QIconEngine {
     std::shared_ptr<QSvgRenderer> Seda;  // none: the style greys the drawing
 };
 
-const char* jmeno(Ikona ikona) {
-    switch (ikona) {
-        case Ikona::Novy:
+const char* jmeno(ToolIcon icon) {
+    switch (icon) {
+        case ToolIcon::New:
             return "novy";
-        case Ikona::Otevrit:
+        case ToolIcon::Open:
             return "otevrit";
-        case Ikona::Ulozit:
+        case ToolIcon::Save:
             return "ulozit";
-        case Ikona::Tisk:
+        case ToolIcon::Print:
             return "tisk";
-        case Ikona::NacistZZak:
+        case ToolIcon::ReadUnit:
             return "nacist_z_zak";
-        case Ikona::ZapsatDoZak:
+        case ToolIcon::WriteUnit:
             return "zapsat_do_zak";
-        case Ikona::PosledniKlic:
+        case ToolIcon::LastKey:
             return "posledni_klic";
-        case Ikona::PridatKlic:
+        case ToolIcon::AddKey:
             return "pridat_klic";
-        case Ikona::SmazatKlic:
+        case ToolIcon::DeleteKey:
             return "smazat_klic";
-        case Ikona::Prerusit:
+        case ToolIcon::Stop:
             return "prerusit";
-        case Ikona::InvertovatPatra:
+        case ToolIcon::InvertFloors:
             return "invertovat_patra";
     }
     return "";
@@ -88,8 +88,8 @@ const char* jmeno(Ikona ikona) {
 
 }  // namespace
 
-QIcon ikonaNastroje(Ikona ikona) {
-    return QIcon(new SvgIkona(QString::fromLatin1(jmeno(ikona))));
+QIcon toolIcon(ToolIcon icon) {
+    return QIcon(new SvgIkona(QString::fromLatin1(jmeno(icon))));
 }
 
 }  // namespace zak

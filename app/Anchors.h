@@ -10,31 +10,31 @@ namespace zak {
 // Keeps a control's distance to the right and bottom edges of its parent, so that
 // stretched controls grow with the window. The distances are those of the control's
 // start geometry in the size its parent really has when the window is first shown.
-class Kotva : public QObject {
+class Anchor : public QObject {
   public:
-    static Kotva* ukotvi(QWidget* w, bool vpravo, bool dole);
+    static Anchor* anchor(QWidget* w, bool right, bool bottom);
     // Keeps the control's size and its distance to the right edge: it moves with that edge.
-    static Kotva* followRightEdge(QWidget* w);
+    static Anchor* followRightEdge(QWidget* w);
 
     // Takes the margins from the parent's start size; until then the control keeps
     // the geometry it was given.
-    void zacni(QSize rodic);
-    QWidget* ovladac() const { return Ovladac; }
+    void start(QSize parent);
+    QWidget* control() const { return Control; }
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
-    Kotva(QWidget* w, bool vpravo, bool dole, bool posun);
-    void uprav();
+    Anchor(QWidget* w, bool right, bool bottom, bool shift);
+    void adjust();
 
-    QWidget* Ovladac;
-    bool Vpravo;
-    bool Dole;
-    bool Posun;
-    bool Zacala = false;
-    int OkrajVpravo = 0;
-    int OkrajDole = 0;
+    QWidget* Control;
+    bool Right;
+    bool Bottom;
+    bool Shift;
+    bool Started = false;
+    int RightMargin = 0;
+    int BottomMargin = 0;
     int LeftFromRight = 0;  // the parent's width less the control's left edge
 };
 
