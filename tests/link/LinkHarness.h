@@ -75,6 +75,8 @@ class FakeWindow : public LinkWindow {
     int progressMax = 20032;
     int progressPos = 0;
     bool downloadFinished = false;
+    // The last UploadFinished: the block written last, and whether the upload was whole.
+    std::optional<std::pair<int, bool>> uploadFinished;
     int shownKey = 0;
     int rowShown = 0;
     std::string presentedId;
@@ -88,6 +90,9 @@ class FakeWindow : public LinkWindow {
     void DownloadFinished() override {
         downloadFinished = true;
         Mem2Keys(memoryImage, keyTable);
+    }
+    void UploadFinished(int lastBlock, bool whole) override {
+        uploadFinished = std::make_pair(lastBlock, whole);
     }
     void KeysToImage() override { Keys2Mem(keyTable, memoryImage); }
     void ShowKey(int n) override { shownKey = n; }

@@ -39,6 +39,7 @@ TEST_P(Upload, WritesTheImageBlockByBlockUpToTheEnd) {
     EXPECT_EQ(served.back().addr, c.lastBlock);
     EXPECT_EQ(rig.window.progressPos, 0);
     EXPECT_EQ(rig.window.progressMax, TransferEnd(rig.keyTable));
+    EXPECT_EQ(rig.window.uploadFinished, std::make_optional(std::make_pair(c.lastBlock, true)));
     const int writtenEnd = c.lastBlock + BlockLength;
     for (int a = 0; a < MemorySize; ++a) {
         const auto i = static_cast<std::size_t>(a);
@@ -71,6 +72,8 @@ TEST(UploadStop, AStopEndsTheUploadAtTheNextAcknowledgement) {
     EXPECT_FALSE(rig.link.StopRequest());
     EXPECT_EQ(rig.unit.memory()[55], rig.memoryImage[55]);
     EXPECT_EQ(rig.unit.memory()[56], before[56]);
+    // The window records it as written up to block 42, not whole.
+    EXPECT_EQ(rig.window.uploadFinished, std::make_optional(std::make_pair(42, false)));
 }
 
 }  // namespace
