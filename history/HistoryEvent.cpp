@@ -78,9 +78,12 @@ std::optional<KeyChange::Kind> KeyChangeFromName(const std::string& name) {
 }
 
 std::string UtcNow() {
-    const std::time_t now = std::time(nullptr);
+    return UtcText(std::time(nullptr));
+}
+
+std::string UtcText(std::time_t when) {
     std::tm utc{};
-    gmtime_r(&now, &utc);
+    gmtime_r(&when, &utc);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;

@@ -4,6 +4,7 @@
 // changed in the unit's key table.
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,5 +93,7 @@ struct RecordedEvent {
 
 // The time now as stored: ISO-8601 UTC to the second.
 std::string UtcNow();
+// A moment as stored.
+std::string UtcText(std::time_t when);
 
 }  // namespace zak::history

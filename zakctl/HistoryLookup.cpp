@@ -66,12 +66,7 @@ std::string UtcFromDate(const std::string& option, const std::string& text) {
                                               text + "\"");
     }
     tm.tm_isdst = -1;
-    const std::time_t when = utc ? timegm(&tm) : std::mktime(&tm);
-    std::tm out{};
-    gmtime_r(&when, &out);
-    char iso[32];
-    std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", &out);
-    return iso;
+    return history::UtcText(utc ? timegm(&tm) : std::mktime(&tm));
 }
 
 }  // namespace zak::ctl

@@ -55,10 +55,10 @@ using Options = SoakOptions;
 // The window's part, as far as the link asks for it.
 class SoakWindow : public LinkWindow {
   public:
-    SoakWindow(KeyTable& t, MemoryImage& m) : klice(t), pamet(m) {}
+    SoakWindow(KeyTable& t, MemoryImage& m) : keys(t), image(m) {}
 
-    KeyTable& klice;
-    MemoryImage& pamet;
+    KeyTable& keys;
+    MemoryImage& image;
     int framesSent = 0;
     bool ended = false;       // a transfer ended: progress back to 0
     bool downloaded = false;  // ... and it was a download
@@ -79,14 +79,14 @@ class SoakWindow : public LinkWindow {
         if (position == 0)
             ended = true;
     }
-    void ImageChanged() override { pamet.takeChanges(); }
+    void ImageChanged() override { image.takeChanges(); }
     void DownloadFinished() override {
         downloaded = true;
-        Mem2Keys(pamet, klice);
+        Mem2Keys(image, keys);
     }
     void KeysToImage() override {
         answered = true;
-        Keys2Mem(klice, pamet);
+        Keys2Mem(keys, image);
     }
     void ShowKey(int) override {}
     void ShowKeyRow(int) override {}
@@ -200,15 +200,15 @@ class Soak {
     // A new key table for an upload: up to 12 keys with random IDs, floors and comments, at
     // most 26 blocks, so that a transfer often gets through between two faults.
     void newTable() {
-        klice_ = KeyTable{};
+        keys_ = KeyTable{};
         const int n = std::uniform_int_distribution<int>(0, 12)(random_);
-        klice_.UkladatKomentare = std::uniform_int_distribution<int>(0, 1)(random_) == 1;
-        klice_.DelkaKomentare =
+        keys_.UkladatKomentare = std::uniform_int_distribution<int>(0, 1)(random_) == 1;
+        keys_.DelkaKomentare =
             static_cast<std::uint16_t>(std::uniform_int_distribution<int>(1, 20)(random_));
         std::uniform_int_distribution<int> byte(0, 255);
         for (int k = 1; k <= n; ++k) {
-            PridejKlic(klice_);
-            TKlic& key = klice_.key(k);
+            PridejKlic(keys_);
+            TKlic& key = keys_.key(k);
             for (auto& b : key.Kod)
                 b = static_cast<std::uint8_t>(byte(random_));
             key.ID = Kod2ID(key.Kod);
@@ -216,11 +216,11 @@ class Soak {
                 p = static_cast<std::uint8_t>(byte(random_) & 1);
             key.Komentar = "Key " + std::to_string(byte(random_) * k);
         }
-        Keys2Mem(klice_, pamet_);
+        Keys2Mem(keys_, image_);
     }
 
     // The bytes a transfer moves for the table's settings: 28 up to the end of its last block.
-    int transferredEnd() const { return TransferBlocks(TransferEnd(klice_)).back() + BlockLength; }
+    int transferredEnd() const { return TransferBlocks(TransferEnd(keys_)).back() + BlockLength; }
 
     bool upload() {
         newTable();
@@ -229,7 +229,7 @@ class Soak {
             return false;
         const int end = transferredEnd();
         for (int a = FirstBlockAddr; a < end; ++a)
-            unit_[static_cast<std::size_t>(a)] = pamet_[a];
+            unit_[static_cast<std::size_t>(a)] = image_[a];
         checkUnit();
         return true;
     }
@@ -238,16 +238,16 @@ class Soak {
         // What the image held before must not survive where the unit's blocks belong.
         std::uniform_int_distribution<int> byte(0, 255);
         for (int a = FirstBlockAddr; a < MemorySize; ++a)
-            pamet_.write(a, static_cast<std::uint8_t>(byte(random_)));
-        pamet_.takeChanges();
-        klice_ = KeyTable{};
+            image_.write(a, static_cast<std::uint8_t>(byte(random_)));
+        image_.takeChanges();
+        keys_ = KeyTable{};
         ++downloads_;
         if (!transfer([this] { link_.DownloadButtClick(); },
                       [this] { return window_.ended && window_.downloaded; }))
             return false;
         const int end = transferredEnd();
         for (int a = FirstBlockAddr; a < end; ++a)
-            wrongBytes_ += pamet_[a] != unit_[static_cast<std::size_t>(a)];
+            wrongBytes_ += image_[a] != unit_[static_cast<std::size_t>(a)];
         checkUnit();
         return true;
     }
@@ -261,14 +261,14 @@ class Soak {
         if (sim_.command("present " + id) != "ok")
             return false;
         ++queries_;
-        const int before = klice_.PocetKlicu;
+        const int before = keys_.PocetKlicu;
         const int stallsBefore = stalls_;
         if (!transfer([this] { link_.btnSendCRClick(); }, [this] { return window_.answered; }))
             return false;
-        if (klice_.PocetKlicu == before + 1) {
-            wrongBytes_ += CountWrong(klice_.key(klice_.PocetKlicu).Kod, kod);
+        if (keys_.PocetKlicu == before + 1) {
+            wrongBytes_ += CountWrong(keys_.key(keys_.PocetKlicu).Kod, kod);
         } else if (window_.message == "Klíč nalezen v databázi.") {
-            wrongBytes_ += CountWrong(klice_.key(klice_.AktKlic).Kod, kod);
+            wrongBytes_ += CountWrong(keys_.key(keys_.AktKlic).Kod, kod);
         } else if (stalls_ == stallsBefore) {
             // "No new key" although a key was presented and its reply was not lost.
             wrongBytes_ += CodeLength;
@@ -353,13 +353,13 @@ class Soak {
     std::mt19937 random_;
     SoakLoop loop_;
     TComm32 comm_{loop_};
-    KeyTable klice_;
-    MemoryImage pamet_;
+    KeyTable keys_;
+    MemoryImage image_;
     SoakPort port_{comm_};
-    SoakWindow window_{klice_, pamet_};
+    SoakWindow window_{keys_, image_};
     ZakLink* linkForClock_ = &link_;
     SoakClock clock_{loop_, linkForClock_};
-    ZakLink link_{klice_, pamet_, port_, window_, clock_};
+    ZakLink link_{keys_, image_, port_, window_, clock_};
     std::chrono::milliseconds replyWait_{};
     // What the unit's memory must hold.
     std::array<std::uint8_t, 32768> unit_{};
