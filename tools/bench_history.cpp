@@ -73,14 +73,6 @@ void changeKeys(std::vector<Key>& keys, int unit, int& next, std::mt19937& rando
     }
 }
 
-std::string timeAt(std::time_t t) {
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -117,7 +109,7 @@ int main(int argc, char** argv) {
                 NewEvent event;
                 event.unit = "unit-" + std::to_string(u);
                 event.operation = e % 2 ? Operation::Write : Operation::Read;
-                event.time = timeAt(start + e * step + u);
+                event.time = UtcText(start + e * step + u);
                 event.image = imageOf(keys);
                 imageBytes += event.image->size();
                 event.user = "bench";
@@ -170,7 +162,7 @@ int main(int argc, char** argv) {
     }
     const auto t = Clock::now();
     const auto state =
-        store.StateAt("unit-" + std::to_string(units / 2), timeAt(start + 86400 * 1000));
+        store.StateAt("unit-" + std::to_string(units / 2), UtcText(start + 86400 * 1000));
     std::printf("--at: event %lld in %.1f ms\n",
                 state ? static_cast<long long>(state->event.number) : -1LL, msSince(t));
     std::printf("file: %s\n", path.c_str());
